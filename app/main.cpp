@@ -1,1 +1,142 @@
-int main() { return 0; }
+// flockup: flags, then the app.
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Script.h"
+#include "scenes/Scenes.h"
+
+#include <cxxopts.hpp>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int BadUsage(const std::string& message) {
+    std::fprintf(stderr, "flockup: %s (see flockup --help)\n", message.c_str());
+    return kBadUsage;
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    if (path == "-") {
+        out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cxxopts::Options options("flockup", "Flockup: call birds, stack them, fly to the finish.");
+    // clang-format off
+    options.add_options()
+        ("headless", "no window and no audio device; every frame advances exactly 1/60 s")
+        ("seed", "seed of the shared random generator (otherwise from the clock)", cxxopts::value<std::string>(), "N")
+        ("data-dir", "folder of the preference store, created when missing", cxxopts::value<std::string>(), "DIR")
+        ("assets", "overlay folder searched before the shipped assets", cxxopts::value<std::string>(), "DIR")
+        ("script", "timed input, one command a line; - reads standard input", cxxopts::value<std::string>(), "FILE")
+        ("seconds", "stop after S seconds of game time", cxxopts::value<std::string>(), "S")
+        ("debug", "show the debug panel and the on-screen log")
+        ("dump-level", "with --headless: write the generated course as JSON and exit", cxxopts::value<std::string>(), "FILE")
+        ("autoplay", "the game's own player plays")
+        ("fullscreen", "start in fullscreen (F11 switches)")
+        ("ads-fill", "how often the ad stand-ins have an ad ready, 0 to 1", cxxopts::value<std::string>(), "F")
+        ("ads-fail", "the ad stand-ins fail every load")
+        ("version", "print the version and exit")
+        ("help", "print this help and exit");
+    // clang-format on
+
+    cxxopts::ParseResult result;
+    try {
+        result = options.parse(argc, argv);
+    } catch (const std::exception& e) {
+        return BadUsage(e.what());
+    }
+    if (!result.unmatched().empty()) return BadUsage(fmt::format("unexpected argument '{}'", result.unmatched()[0]));
+    if (result.count("help")) {
+        std::cout << options.help() << std::flush;
+        return 0;
+    }
+    if (result.count("version")) {
+        std::cout << "flockup " << FLOCKUP_VERSION << '\n';
+        return 0;
+    }
+
+    engine::AppConfig config;
+    config.headless = result.count("headless") > 0;
+    config.debug = result.count("debug") > 0;
+    config.autoplay = result.count("autoplay") > 0;
+    config.fullscreen = result.count("fullscreen") > 0;
+    config.adsFail = result.count("ads-fail") > 0;
+
+    auto number = [&](const char* flag, double lo, double hi, double& out) -> bool {
+        const std::string text = result[flag].as<std::string>();
+        std::size_t used = 0;
+        try {
+            out = std::stod(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        return used == text.size() && used > 0 && out >= lo && out <= hi;
+    };
+    if (result.count("seed")) {
+        const std::string text = result["seed"].as<std::string>();
+        std::size_t used = 0;
+        unsigned long long seed = 0;
+        try {
+            seed = std::stoull(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != text.size() || used == 0 || text[0] == '-') {
+            return BadUsage(fmt::format("--seed wants a whole number of 0 or more, got '{}'", text));
+        }
+        config.seed = seed;
+    }
+    if (result.count("seconds")) {
+        double s = 0;
+        if (!number("seconds", 0, 1e9, s)) {
+            return BadUsage(fmt::format("--seconds wants a number of seconds, got '{}'", result["seconds"].as<std::string>()));
+        }
+        config.seconds = s;
+    }
+    if (result.count("ads-fill")) {
+        double f = 0;
+        if (!number("ads-fill", 0, 1, f)) {
+            return BadUsage(fmt::format("--ads-fill wants a number from 0 to 1, got '{}'", result["ads-fill"].as<std::string>()));
+        }
+        config.adsFill = static_cast<float>(f);
+    }
+    if (result.count("data-dir")) config.dataDir = result["data-dir"].as<std::string>();
+    if (result.count("assets")) config.assetsOverlay = result["assets"].as<std::string>();
+    if (result.count("dump-level")) {
+        if (!config.headless) return BadUsage("--dump-level goes with --headless");
+        config.dumpLevel = result["dump-level"].as<std::string>();
+    }
+
+    std::vector<engine::ScriptCommand> script;
+    if (result.count("script")) {
+        config.scriptPath = result["script"].as<std::string>();
+        std::string text;
+        if (!ReadAll(config.scriptPath, text)) {
+            return BadUsage(fmt::format("cannot read the script '{}'", config.scriptPath));
+        }
+        engine::ScriptParse parsed = engine::ParseScript(text);
+        if (!parsed.ok()) return BadUsage(fmt::format("script {}: {}", config.scriptPath, parsed.error));
+        script = std::move(parsed.commands);
+    }
+
+    Pelto::RegisterScenes();
+    return engine::App::Get().Run(config, std::move(script));
+}

@@ -1,0 +1,133 @@
+#include "engine/platform/App.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/AssetLoader.h"
+#include "engine/platform/Automation.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr double kTargetFrame = 1.0 / 60.0;
+
+double NowSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+std::filesystem::path UserDataFolder() {
+    char* pref = SDL_GetPrefPath("Flockup", "flockup");
+    std::filesystem::path out = pref ? std::filesystem::path(pref) : std::filesystem::path(".flockup");
+    SDL_free(pref);
+    return out;
+}
+}  // namespace
+
+App& App::Get() {
+    static App app;
+    return app;
+}
+
+std::vector<std::filesystem::path> App::AssetRoots() {
+    std::vector<std::filesystem::path> roots;
+    std::error_code ec;
+    // Installed: <prefix>/bin/flockup next to <prefix>/share/flockup/assets.
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "flockup" / "assets";
+        SDL_free(base);
+        if (std::filesystem::is_directory(installed, ec)) roots.push_back(installed.lexically_normal());
+    }
+    roots.emplace_back(FLOCKUP_GENERATED_ASSET_DIR);
+    roots.emplace_back(FLOCKUP_ASSET_DIR);
+    return roots;
+}
+
+bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
+    _config = config;
+    if (config.headless) {
+        // Without these SDL picks an offscreen GL driver and a real audio device.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    const std::uint64_t seed =
+        config.seed ? *config.seed
+                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    Time::Reset();
+
+    _dataDir = config.dataDir.empty() ? UserDataFolder() : config.dataDir;
+    PreferenceStore::Instance().Open(_dataDir);
+
+    AssetLoader::Instance().SetRoots(AssetRoots());
+    AssetLoader::Instance().SetOverlay(config.assetsOverlay);
+
+    Automation::Get().Load(std::move(script));
+
+    if (!Window::Open(config)) return false;
+    World::Get().LoadSceneNow(0);
+    _running = true;
+    _lastTicks = NowSeconds();
+    return true;
+}
+
+bool App::Frame() {
+    if (!_running) return false;
+    World& world = World::Get();
+    if (!Window::PollEvents()) world.Quit();
+    if (world.quitRequested()) return false;
+
+    float dt = kHeadlessFrame;
+    if (!Window::headless()) {
+        const double now = NowSeconds();
+        if (!Window::focused()) {
+            // Paused: no game time passes while the window is in the background.
+            _lastTicks = now;
+            SDL_Delay(50);
+            return true;
+        }
+        dt = static_cast<float>(now - _lastTicks);
+        _lastTicks = now;
+        if (dt > 0.1f) dt = 0.1f;
+        if (dt < 0) dt = 0;
+    }
+
+    const double frameTime = Time::realtimeSinceStartup() + dt;
+    Automation::Get().BeforeFrame(frameTime);
+    world.Frame(dt);
+    Input::EndFrame();
+    Window::Present();
+    Automation::Get().AfterFrame(Time::realtimeSinceStartup());
+
+    if (_config.seconds && Time::realtimeSinceStartup() + 1e-6 >= *_config.seconds) world.Quit();
+
+    if (!Window::headless() && !Window::pacedByDisplay()) {
+        const double spent = NowSeconds() - _lastTicks;
+        if (spent < kTargetFrame) SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
+    }
+    return !world.quitRequested();
+}
+
+void App::Shutdown() {
+    if (!_running) return;
+    _running = false;
+    World::Get().Reset();
+    PreferenceStore::Instance().Flush();
+    Window::Close();
+}
+
+int App::Run(const AppConfig& config, std::vector<ScriptCommand> script) {
+    if (!Init(config, std::move(script))) return 1;
+    while (Frame()) {
+    }
+    Shutdown();
+    return 0;
+}
+
+}  // namespace engine

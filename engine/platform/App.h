@@ -1,0 +1,38 @@
+#pragma once
+// The application: opens the platform, runs frames until the end, closes. One frame is a function
+// the platform calls (a loop natively, the browser's animation callback on the web).
+#include "engine/platform/AppConfig.h"
+#include "engine/platform/Script.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+class App {
+public:
+    static App& Get();
+
+    // Opens the window (or the headless target), the preference store and the assets, loads scene 0.
+    bool Init(const AppConfig& config, std::vector<ScriptCommand> script);
+    // One frame; false once the run should end.
+    bool Frame();
+    // Ends every scene, flushes the preferences, closes the window.
+    void Shutdown();
+    // Init, frames until the end, Shutdown; the process exit status.
+    int Run(const AppConfig& config, std::vector<ScriptCommand> script);
+
+    const AppConfig& config() const { return _config; }
+    // The asset folders searched after the overlay: generated first, then shipped.
+    static std::vector<std::filesystem::path> AssetRoots();
+    // The data folder of this run (the --data-dir flag, else the user's data folder).
+    const std::filesystem::path& dataDir() const { return _dataDir; }
+
+private:
+    AppConfig _config;
+    std::filesystem::path _dataDir;
+    bool _running = false;
+    double _lastTicks = 0;
+};
+
+}  // namespace engine

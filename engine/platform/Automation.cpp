@@ -1,0 +1,142 @@
+#include "engine/platform/Automation.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+
+#include <fstream>
+
+namespace engine {
+namespace {
+constexpr double kDueEpsilon = 1e-6;
+constexpr int kScriptPointer = 1;
+
+bool IsInputCommand(ScriptCommand::Kind k) {
+    return k == ScriptCommand::Kind::Tap || k == ScriptCommand::Kind::TapXY || k == ScriptCommand::Kind::Hold ||
+           k == ScriptCommand::Kind::Key || k == ScriptCommand::Kind::Type;
+}
+}  // namespace
+
+Automation& Automation::Get() {
+    static Automation automation;
+    return automation;
+}
+
+void Automation::Load(std::vector<ScriptCommand> commands) {
+    _commands = std::move(commands);
+    _next = 0;
+    _nextAfter = 0;
+}
+
+void Automation::Reset() {
+    _commands.clear();
+    _next = _nextAfter = 0;
+    _releases.clear();
+    _keysUp.clear();
+    _locator = nullptr;
+    _hitTester = nullptr;
+    _typer = nullptr;
+    _sections.clear();
+}
+
+void Automation::Press(const std::string& name, double releaseAt, double frameTime) {
+    if (!_locator) {
+        Log::Warning("tap {}: no control can be found yet (the UI is not running)", name);
+        return;
+    }
+    const Located at = _locator(name);
+    if (!at.found) {
+        Log::Warning("tap {}: there is no control of that name", name);
+        return;
+    }
+    if (!at.visible) {
+        Log::Warning("tap {}: the control is hidden and does not react", name);
+        return;
+    }
+    if (_hitTester) {
+        const std::string top = _hitTester(at.centre);
+        if (top != name) {
+            Log::Warning("tap {}: the control is covered by {} at ({}, {})", name, top.empty() ? "nothing" : top,
+                         at.centre.x, at.centre.y);
+        }
+    }
+    Input::PushPointer({PointerEvent::Kind::Down, at.centre, kScriptPointer});
+    _releases.push_back({releaseAt > frameTime ? releaseAt : frameTime, at.centre, kScriptPointer});
+}
+
+void Automation::BeforeFrame(double frameTime) {
+    // Releases of earlier presses come first: a tap presses in one frame and releases in the next.
+    for (size_t i = 0; i < _releases.size();) {
+        if (_releases[i].at <= frameTime + kDueEpsilon) {
+            Input::PushPointer({PointerEvent::Kind::Up, _releases[i].point, _releases[i].pointerId});
+            _releases.erase(_releases.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const auto& key : _keysUp) Input::PushKey({key, false});
+    _keysUp.clear();
+
+    while (_next < _commands.size() && _commands[_next].time <= frameTime + kDueEpsilon) {
+        const ScriptCommand& cmd = _commands[_next++];
+        if (!IsInputCommand(cmd.kind)) continue;
+        switch (cmd.kind) {
+            case ScriptCommand::Kind::Tap: Press(cmd.name, frameTime + 1e-3, frameTime); break;
+            case ScriptCommand::Kind::Hold: Press(cmd.name, frameTime + cmd.seconds, frameTime); break;
+            case ScriptCommand::Kind::TapXY:
+                Input::PushPointer({PointerEvent::Kind::Down, cmd.point, kScriptPointer});
+                _releases.push_back({frameTime + 1e-3, cmd.point, kScriptPointer});
+                break;
+            case ScriptCommand::Kind::Key:
+                Input::PushKey({cmd.name, true});
+                _keysUp.push_back(cmd.name);
+                break;
+            case ScriptCommand::Kind::Type:
+                if (!_typer || !_typer(cmd.name, cmd.text)) {
+                    Log::Warning("type {}: there is no input field of that name to type into", cmd.name);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Automation::AfterFrame(double frameTime) {
+    while (_nextAfter < _commands.size() && _commands[_nextAfter].time <= frameTime + kDueEpsilon) {
+        const ScriptCommand& cmd = _commands[_nextAfter++];
+        switch (cmd.kind) {
+            case ScriptCommand::Kind::Dump: WriteDump(cmd.name); break;
+            case ScriptCommand::Kind::Shot: Window::SaveShot(cmd.name); break;
+            case ScriptCommand::Kind::Quit: World::Get().Quit(); break;
+            default: break;
+        }
+    }
+}
+
+nlohmann::json Automation::Dump() const {
+    nlohmann::json out = nlohmann::json::object();
+    out["time"] = Time::realtimeSinceStartup();
+    out["frame"] = Time::frameCount();
+    const Scene* scene = World::Get().activeScene();
+    out["scene"] = scene ? nlohmann::json(scene->buildIndex()) : nlohmann::json(nullptr);
+    for (const auto& [key, section] : _sections) {
+        if (section) out[key] = section();
+    }
+    return out;
+}
+
+bool Automation::WriteDump(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out << Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!out) {
+        Log::Error("cannot write the dump {}: check that its folder exists and is writable", file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

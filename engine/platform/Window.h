@@ -1,0 +1,31 @@
+#pragma once
+// The platform window, or the offscreen target of a headless run. SDL stays behind this header.
+#include "engine/core/Math.h"
+#include "engine/platform/AppConfig.h"
+
+#include <filesystem>
+
+namespace engine {
+
+class Window {
+public:
+    // Opens the window (or, headless, nothing until a frame is drawn offscreen). False on failure,
+    // with one log line.
+    static bool Open(const AppConfig& config);
+    static void Close();
+    // Turns the platform's events into Input events; false once the user closed the window.
+    static bool PollEvents();
+    // Shows the frame drawn this frame (windowed); nothing headless.
+    static void Present();
+    // False while the window has lost the focus: the game pauses.
+    static bool focused();
+    static bool headless();
+    // True when presenting waits for the display (vsync): the app need not pace frames itself.
+    static bool pacedByDisplay();
+    // Size of the UI canvas in canvas units: height 1080, width from the aspect (1920 headless).
+    static Vec2 canvasSize();
+    // Writes the frame last drawn as PNG; false with one log line when it cannot.
+    static bool SaveShot(const std::filesystem::path& file);
+};
+
+}  // namespace engine
