@@ -1,0 +1,96 @@
+// The binary's flags, script errors, exit codes and the dump's common keys.
+#include "Run.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+using scenario::Play;
+
+using scenario::Workdir;
+
+TEST(App, AHeadlessSecondEndsNormally) {
+    const auto dir = Workdir("second");
+    const auto r = Play(dir, "", {"--seconds", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(App, HelpAndVersionPrintAndExitZero) {
+    const auto dir = Workdir("help");
+    const auto help = scenario::Run(dir, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* flag : {"--headless", "--seed", "--data-dir", "--assets", "--script", "--seconds", "--debug",
+                             "--dump-level", "--autoplay", "--version", "--help"}) {
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    }
+    const auto version = scenario::Run(dir, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("flockup"), std::string::npos);
+}
+
+TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "bogus"},
+        {{"--headless", "--seed", "abc"}, "--seed"},
+        {{"--headless", "--seed", "-4"}, "--seed"},
+        {{"--headless", "--seconds", "soon"}, "--seconds"},
+        {{"--headless", "--ads-fill", "2"}, "--ads-fill"},
+        {{"--dump-level", "course.json"}, "--dump-level"},
+        {{"--headless", "stray"}, "stray"},
+        {{"--headless", "--script", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
+    };
+    const auto dir = Workdir("badflags");
+    for (const auto& c : cases) {
+        const auto r = scenario::Run(dir, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.named;
+        EXPECT_EQ(scenario::CountLines(r.err, "flockup:"), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+TEST(App, ABadScriptLineExitsTwoWithItsLineNumberBeforeTheGameStarts) {
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"0.5 jump\n", "line 1: unknown command \"jump\""},
+        {"# a comment\n\nsoon tap startClick\n", "line 3:"},
+        {"2 dump a.json\n1 quit\n", "line 2:"},
+        {"1 tap\n", "line 1:"},
+        {"1 tapxy 10 ten\n", "line 1:"},
+        {"1 hold startClick\n", "line 1:"},
+        {"1\n", "line 1:"},
+    };
+    const auto dir = Workdir("badscript");
+    for (const auto& c : cases) {
+        const auto r = Play(dir, c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " → " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json")) << "the game did not start";
+    }
+}
+
+TEST(App, DumpWritesTheTimeFrameAndSceneAndQuitEndsTheRun) {
+    const auto dir = Workdir("dump");
+    const auto r = Play(dir, fmt::format("0.5 dump {0}/a.json\n1 quit\n5 dump {0}/late.json\n", dir.string()),
+                        {"--seconds", "10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dump = scenario::ReadJson(dir / "a.json");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_NEAR(dump["time"].get<double>(), 0.5, 1e-6);
+    EXPECT_EQ(dump["frame"].get<int>(), 30);
+    EXPECT_TRUE(dump["scene"].is_number_integer());
+    EXPECT_FALSE(std::filesystem::exists(dir / "late.json")) << "nothing runs after quit";
+}
+
+TEST(App, ScriptsCanComeFromStandardInput) {
+    const auto dir = Workdir("stdin");
+    const std::string cmd = fmt::format("printf '0.1 dump {0}/s.json\\n0.2 quit\\n' | '{1}' --headless --data-dir '{0}/data' --script - 2>/dev/null",
+                                        dir.string(), FLOCKUP_BINARY);
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "s.json"));
+}

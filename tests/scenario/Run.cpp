@@ -1,0 +1,77 @@
+#include "Run.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace scenario {
+namespace {
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+std::filesystem::path Workdir(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(FLOCKUP_TEST_TMP) / "scenario" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script) {
+    std::string cmd = Quote(FLOCKUP_BINARY);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    if (!script.empty()) {
+        const auto file = workdir / "script.txt";
+        std::ofstream(file, std::ios::binary) << script;
+        cmd += " --script " + Quote(file.string());
+    }
+    const auto outFile = workdir / "stdout.txt";
+    const auto errFile = workdir / "stderr.txt";
+    cmd += " > " + Quote(outFile.string()) + " 2> " + Quote(errFile.string()) + " < /dev/null";
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    r.out = Slurp(outFile);
+    r.err = Slurp(errFile);
+    return r;
+}
+
+Result Play(const std::filesystem::path& workdir, const std::string& script, std::vector<std::string> extra) {
+    std::vector<std::string> args{"--headless", "--seed", "7", "--data-dir", (workdir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(workdir, args, script);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+int CountLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) n += line.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace scenario

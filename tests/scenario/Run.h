@@ -1,0 +1,31 @@
+#pragma once
+// Runs the real game binary headless with a script, for scenario tests.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error (the log)
+};
+
+// A fresh folder for one test (data dir, dumps, scripts), emptied first.
+std::filesystem::path Workdir(const std::string& name);
+
+// Runs flockup with `args`; a non-empty `script` is written to the workdir and passed with --script.
+Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script = "");
+
+// Runs headless with --data-dir in the workdir and a fixed seed, then the script.
+Result Play(const std::filesystem::path& workdir, const std::string& script, std::vector<std::string> extra = {});
+
+nlohmann::json ReadJson(const std::filesystem::path& file);
+
+// Lines of `text` that contain `needle`.
+int CountLines(const std::string& text, const std::string& needle);
+
+}  // namespace scenario

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+#   FLOCKUP_BUILD_DIR  build folder (default: build)
+#   FLOCKUP_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/bootstrap.sh
+
+build="${FLOCKUP_BUILD_DIR:-build}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  # The compiler cache lives outside the clone, so a fresh checkout rebuilds only what changed.
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/flockup/ccache}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+sanitize=OFF
+[ "${FLOCKUP_SANITIZE:-0}" = 1 ] && sanitize=ON
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOCKUP_SANITIZE="$sanitize" "${launcher[@]}"
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
