@@ -1,0 +1,345 @@
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+using engine::LogLevel;
+using engine::PreferenceStore;
+using engine::ScopedLogCapture;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        folder = fs::path(FLOCKUP_TEST_TMP) / "platform" / "prefs" / name;
+        fs::remove_all(folder);
+    }
+    fs::path File() const { return folder / "prefs.json"; }
+    fs::path Tmp() const { return folder / "prefs.json.tmp"; }
+    fs::path Bad() const { return folder / "prefs.json.bad"; }
+
+    fs::path folder;
+};
+
+TEST_F(PreferenceStoreTest, ValuesSurviveAFreshInstance) {
+    struct IntCase { const char* key; int value; };
+    struct FloatCase { const char* key; float value; };
+    struct TextCase { const char* key; std::string value; };
+    const std::vector<IntCase> ints = {
+        {"$curLevel", 12}, {"zero", 0}, {"negative", -7}, {"max", INT_MAX}, {"min", INT_MIN}};
+    const std::vector<FloatCase> floats = {
+        {"volume", 0.1f},   {"whole", 2.0f},     {"negative", -3.25f}, {"tiny", 1e-30f},
+        {"max", FLT_MAX},   {"lowest", -FLT_MAX}, {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"third", 1.0f / 3.0f}};
+    const std::vector<TextCase> texts = {
+        {"chinese", "小鸟飞吧，再来一次！"},
+        {"emoji", "\xF0\x9F\x90\xA6 bird"},
+        {"empty", ""},
+        {"escapes", "quote \" backslash \\ tab \t line\nend"},
+        {"nul", std::string("a\0b", 3)},
+        {"名字", "key in Chinese"}};
+
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        EXPECT_EQ(store.FilePath(), File());
+        for (const auto& c : ints) store.SetInt(std::string("i.") + c.key, c.value);
+        for (const auto& c : floats) store.SetFloat(std::string("f.") + c.key, c.value);
+        for (const auto& c : texts) store.SetString(std::string("s.") + c.key, c.value);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_FALSE(fs::exists(Tmp()));
+    const std::string onDisk = ReadAll(File());
+    EXPECT_FALSE(nlohmann::json::parse(onDisk, nullptr, false).is_discarded());
+    EXPECT_NE(onDisk.find("小鸟飞吧"), std::string::npos) << "texts are written as UTF-8, not escaped";
+    EXPECT_NE(onDisk.find("0.1,"), std::string::npos) << "floats are written in their shortest form";
+
+    ScopedLogCapture log;
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(folder));
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
+    for (const auto& c : ints) EXPECT_EQ(reopened.GetInt(std::string("i.") + c.key, 99), c.value) << c.key;
+    for (const auto& c : floats) EXPECT_EQ(reopened.GetFloat(std::string("f.") + c.key, 99.0f), c.value) << c.key;
+    for (const auto& c : texts) EXPECT_EQ(reopened.GetString(std::string("s.") + c.key, "?"), c.value) << c.key;
+}
+
+TEST_F(PreferenceStoreTest, GettersGiveTheDefaultForAbsentKeysAndOtherTypes) {
+    PreferenceStore store;
+    store.SetInt("int", 5);
+    store.SetFloat("float", 1.5f);
+    store.SetString("text", "7");
+    store.SetString("intLike", "3");
+
+    struct Case { const char* key; int wantInt; float wantFloat; std::string wantText; bool has; };
+    const std::vector<Case> cases = {
+        {"int", 5, -1.0f, "def", true},
+        {"float", -1, 1.5f, "def", true},
+        {"text", -1, -1.0f, "7", true},
+        {"intLike", -1, -1.0f, "3", true},
+        {"absent", -1, -1.0f, "def", false},
+        {"", -1, -1.0f, "def", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.GetInt(c.key, -1), c.wantInt);
+        EXPECT_EQ(store.GetFloat(c.key, -1.0f), c.wantFloat);
+        EXPECT_EQ(store.GetString(c.key, "def"), c.wantText);
+        EXPECT_EQ(store.HasKey(c.key), c.has);
+    }
+    EXPECT_EQ(store.GetInt("absent"), 0);
+    EXPECT_EQ(store.GetFloat("absent"), 0.0f);
+    EXPECT_EQ(store.GetString("absent"), "");
+}
+
+TEST_F(PreferenceStoreTest, SettingReplacesAnyTypeAndDeletionsPersist) {
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        store.SetInt("a", 1);
+        store.SetFloat("a", 2.5f);
+        EXPECT_EQ(store.GetInt("a", -1), -1);
+        EXPECT_EQ(store.GetFloat("a"), 2.5f);
+        store.SetString("a", "x");
+        EXPECT_EQ(store.GetString("a"), "x");
+        store.SetInt("b", 2);
+        store.SetInt("c", 3);
+        store.DeleteKey("b");
+        store.DeleteKey("never there");
+        EXPECT_FALSE(store.HasKey("b"));
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(store.Snapshot(), nlohmann::json::parse(R"({"a":"x","c":3})"));
+    }
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        EXPECT_EQ(store.GetString("a"), "x");
+        EXPECT_FALSE(store.HasKey("b"));
+        EXPECT_EQ(store.GetInt("c"), 3);
+        store.DeleteAll();
+        EXPECT_TRUE(store.Snapshot().empty());
+        ASSERT_TRUE(store.Flush());
+    }
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_TRUE(store.Snapshot().empty());
+}
+
+TEST_F(PreferenceStoreTest, OpenReplacesInMemoryValues) {
+    PreferenceStore store;
+    store.SetInt("memory", 1);
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_FALSE(store.HasKey("memory"));
+}
+
+TEST_F(PreferenceStoreTest, WithoutAFolderValuesStayInMemory) {
+    ScopedLogCapture log;
+    PreferenceStore store;
+    store.SetInt("a", 4);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.FilePath().empty());
+    EXPECT_EQ(store.GetInt("a"), 4);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
+    struct Case { const char* name; std::string contents; };
+    const std::vector<Case> cases = {
+        {"broken JSON", "{\"a\": 1"},
+        {"empty file", ""},
+        {"array", "[1, 2]"},
+        {"number", "42"},
+        {"bool value", R"({"a": 1, "b": true})"},
+        {"null value", R"({"a": 1, "b": null})"},
+        {"array value", R"({"a": 1, "b": [1]})"},
+        {"object value", R"({"a": 1, "b": {}})"},
+        {"integer too big", R"({"a": 1, "b": 4294967296})"},
+        {"integer too small", R"({"a": 1, "b": -2147483649})"},
+        {"float too big", R"({"a": 1, "b": 1e300})"},
+        {"invalid UTF-8", "{\"a\": 1, \"b\": \"\xff\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteAll(File(), c.contents);
+        WriteAll(Bad(), "older bad file");
+
+        ScopedLogCapture log;
+        PreferenceStore store;
+        EXPECT_TRUE(store.Open(folder));
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_TRUE(store.Snapshot().empty());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_EQ(log.Count(File().string()), 1);
+        EXPECT_FALSE(fs::exists(File()));
+        EXPECT_EQ(ReadAll(Bad()), c.contents);
+
+        store.SetInt("a", 2);
+        ASSERT_TRUE(store.Flush());
+        PreferenceStore reopened;
+        reopened.Open(folder);
+        EXPECT_EQ(reopened.GetInt("a"), 2);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, ReadsEachJsonNumberAsItsOwnType) {
+    struct Case { const char* json; int wantInt; float wantFloat; };
+    const std::vector<Case> cases = {
+        {R"({"a": 3})", 3, -1.0f},
+        {R"({"a": -2147483648})", INT_MIN, -1.0f},
+        {R"({"a": 2147483647})", INT_MAX, -1.0f},
+        {R"({"a": 3.0})", -1, 3.0f},
+        {R"({"a": 1e2})", -1, 100.0f},
+        {R"({"a": 3.4028235e+38})", -1, FLT_MAX},
+        {R"({"a": -3.4028235e+38})", -1, -FLT_MAX},
+    };
+    fs::create_directories(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        WriteAll(File(), c.json);
+        ScopedLogCapture log;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(store.GetInt("a", -1), c.wantInt);
+        EXPECT_EQ(store.GetFloat("a", -1.0f), c.wantFloat);
+    }
+}
+
+TEST_F(PreferenceStoreTest, CrashBeforeRenameLeavesTheOldFileWhole) {
+    std::string before;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        store.SetInt("$curLevel", 3);
+        store.SetString("name", "old");
+        ASSERT_TRUE(store.Flush());
+        before = ReadAll(File());
+
+        store.SetInt("$curLevel", 4);
+        store.SetString("name", "new");
+        store.SetFailPointForTests(PreferenceStore::FailPoint::BeforeRename);
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(ReadAll(File()), before);
+    ASSERT_TRUE(fs::exists(Tmp()));
+    EXPECT_NE(ReadAll(Tmp()).find("new"), std::string::npos);
+
+    ScopedLogCapture log;
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(folder));
+    EXPECT_EQ(reopened.GetInt("$curLevel"), 3);
+    EXPECT_EQ(reopened.GetString("name"), "old");
+    EXPECT_FALSE(fs::exists(Tmp()));
+    EXPECT_FALSE(fs::exists(Bad()));
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
+}
+
+TEST_F(PreferenceStoreTest, RefusedValuesKeepTheOldOneAndTheFileValid) {
+    struct Case { const char* name; void (*set)(PreferenceStore&); };
+    const std::vector<Case> cases = {
+        {"NaN", [](PreferenceStore& s) { s.SetFloat("f", std::nanf("")); }},
+        {"+inf", [](PreferenceStore& s) { s.SetFloat("f", std::numeric_limits<float>::infinity()); }},
+        {"-inf", [](PreferenceStore& s) { s.SetFloat("f", -std::numeric_limits<float>::infinity()); }},
+        {"bad UTF-8 text", [](PreferenceStore& s) { s.SetString("f", "caf\xE9"); }},
+        {"overlong UTF-8", [](PreferenceStore& s) { s.SetString("f", "\xC0\xAF"); }},
+        {"surrogate", [](PreferenceStore& s) { s.SetString("f", "\xED\xA0\x80"); }},
+        {"cut UTF-8", [](PreferenceStore& s) { s.SetString("f", "\xE5\xB0"); }},
+        {"bad UTF-8 key", [](PreferenceStore& s) { s.SetInt("\xff", 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        store.SetFloat("f", 0.5f);
+        ScopedLogCapture log;
+        c.set(store);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(store.GetFloat("f"), 0.5f);
+        EXPECT_EQ(store.Snapshot().size(), 1u);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_FALSE(nlohmann::json::parse(ReadAll(File()), nullptr, false).is_discarded());
+    }
+}
+
+TEST_F(PreferenceStoreTest, FailedWritesReturnFalseWithOneLine) {
+    struct Case { const char* name; bool blockTemporary; };
+    const std::vector<Case> cases = {
+        {"temporary file blocked", true},
+        {"final file blocked", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        store.SetInt("a", 0);
+        ASSERT_TRUE(store.Flush());
+        const std::string before = ReadAll(File());
+        if (c.blockTemporary) {
+            fs::create_directories(Tmp() / "in the way");
+        } else {
+            fs::remove(File());
+            fs::create_directories(File() / "in the way");
+        }
+
+        ScopedLogCapture log;
+        store.SetInt("a", 1);
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(log.Lines().size(), 1u);
+        if (c.blockTemporary) {
+            EXPECT_EQ(ReadAll(File()), before);
+        } else {
+            EXPECT_TRUE(fs::is_directory(File() / "in the way"));
+            EXPECT_FALSE(fs::exists(Tmp()));
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, OpenFailsWhenTheFolderCannotBeMade) {
+    fs::create_directories(folder);
+    WriteAll(folder / "file", "not a folder");
+    ScopedLogCapture log;
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(folder / "file"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST(PreferenceStoreInstance, IsOneStore) {
+    EXPECT_EQ(&PreferenceStore::Instance(), &PreferenceStore::Instance());
+}
+
+}  // namespace
