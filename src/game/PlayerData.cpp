@@ -1,0 +1,85 @@
+#include "game/PlayerData.h"
+
+#include "engine/platform/PreferenceStore.h"
+
+namespace Pelto {
+
+namespace {
+
+constexpr const char* kCurUseBird = "$curUseBird";
+constexpr const char* kCurLevel = "$curLevel";
+constexpr const char* kBestScores = "$bestScores";
+constexpr const char* kCurScores = "$curScores";
+constexpr const char* kTotalGold = "$totalGold";
+constexpr const char* kUnlockBirdIndex = "$unlockBirdIndex";
+
+// Calls `visit` with every piece of `list` cut at each comma, the empty piece after a final comma
+// included, until it returns true. Returns whether it did.
+template <typename Visit>
+bool AnyPiece(std::string_view list, Visit visit) {
+    size_t begin = 0;
+    while (true) {
+        const size_t comma = list.find(',', begin);
+        const std::string_view piece =
+            list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+        if (visit(piece)) return true;
+        if (comma == std::string_view::npos) return false;
+        begin = comma + 1;
+    }
+}
+
+}  // namespace
+
+void PlayerData::Load() {
+    _base.Load();
+    const engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+    curUseBird = store.GetInt(kCurUseBird, 1);
+    curLevel = store.GetInt(kCurLevel, 1);
+    bestScores = store.GetInt(kBestScores, 0);
+    curScores = store.GetInt(kCurScores, 0);
+    curGold = 0;
+    totalGold = store.GetInt(kTotalGold, 0);
+    _unlockBirdIndex = store.GetString(kUnlockBirdIndex, "");
+}
+
+void PlayerData::Save() {
+    if (curScores > bestScores) bestScores = curScores;
+    totalGold += curGold;
+    engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+    store.SetInt(kCurUseBird, curUseBird);
+    store.SetInt(kCurLevel, curLevel);
+    store.SetInt(kBestScores, bestScores);
+    store.SetInt(kCurScores, curScores);
+    store.SetInt(kTotalGold, totalGold);
+    store.SetString(kUnlockBirdIndex, _unlockBirdIndex);
+    _base.Save();
+}
+
+void PlayerData::Clear() {
+    _base.isNewer = true;
+    engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+    store.SetInt(kCurUseBird, 1);
+    store.SetInt(kCurLevel, 1);
+    store.SetInt(kBestScores, 0);
+    store.SetInt(kCurScores, 0);
+    store.SetInt(kTotalGold, 0);
+    store.SetString(kUnlockBirdIndex, "");
+    _base.Save();
+}
+
+void PlayerData::OnQuit() {
+    _base.OnQuit();
+    Save();
+}
+
+void PlayerData::AddUnlockBirdIndex(const std::string& id) {
+    if (ContainIndex(id)) return;
+    _unlockBirdIndex += id;
+    _unlockBirdIndex += ',';
+}
+
+bool PlayerData::ContainIndex(std::string_view id) const {
+    return AnyPiece(_unlockBirdIndex, [&](std::string_view piece) { return piece == id; });
+}
+
+}  // namespace Pelto

@@ -1,0 +1,143 @@
+#include "ShippedAssets.h"
+
+#include "engine/core/Log.h"
+#include "game/ShopItemCsv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+
+using Pelto::ShopItemCsv;
+
+namespace {
+
+TEST(ShopItemCsvTest, EachLineAfterTheHeaderIsOneRowByCellPosition) {
+    ShopItemCsv table;
+    EXPECT_FALSE(table.IsLoaded());
+    table.Load("ID,Name,Type,Price\n1,Blue,Free,0");
+    EXPECT_TRUE(table.IsLoaded());
+    ASSERT_EQ(table.GetRowList().size(), 1u);
+    const ShopItemCsv::Row& row = table.GetRowList()[0];
+    EXPECT_EQ(row.ID, "1");
+    EXPECT_EQ(row.Name, "Blue");
+    EXPECT_EQ(row.Type, "Free");
+    EXPECT_EQ(row.Price, "0");
+}
+
+TEST(ShopItemCsvTest, CellsAreKeptAsTextInFileOrder) {
+    struct Case {
+        const char* name;
+        const char* csv;
+        std::vector<std::vector<std::string>> rows;
+    };
+    const Case cases[] = {
+        {"header only", "ID,Name,Type,Price\n", {}},
+        {"empty text", "", {}},
+        {"file order, not sorted",
+         "ID,Name,Type,Price\r\n3,Owl,Video,0\r\n1,Blue,Free,0\r\n",
+         {{"3", "Owl", "Video", "0"}, {"1", "Blue", "Free", "0"}}},
+        {"cells past the fourth are ignored", "h\n2,Red,Gold,50,extra,more\n", {{"2", "Red", "Gold", "50"}}},
+        {"nothing trimmed", "h\n 2 ,Red, Gold,50 \n", {{" 2 ", "Red", " Gold", "50 "}}},
+        {"quoted name with a comma and doubled quotes",
+         "h\n4,\"B, \"\"x\"\"\",Gold,10\n",
+         {{"4", "B, \"x\"", "Gold", "10"}}},
+        {"quoted name over two lines", "h\n5,\"Big\nBird\",Free,0\n", {{"5", "Big\r\nBird", "Free", "0"}}},
+        {"unknown pay types are kept for the shop", "h\n6,Odd,Diamond,abc\n", {{"6", "Odd", "Diamond", "abc"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture log;
+        ShopItemCsv table;
+        table.Load(c.csv);
+        ASSERT_EQ(table.GetRowList().size(), c.rows.size());
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const ShopItemCsv::Row& row = table.GetRowList()[i];
+            EXPECT_EQ((std::vector<std::string>{row.ID, row.Name, row.Type, row.Price}), c.rows[i]) << "row " << i;
+        }
+        EXPECT_EQ(log.Lines().size(), 0u);
+    }
+}
+
+TEST(ShopItemCsvTest, AShortLineIsKeptWithItsMissingCellsEmptyAndNamedInOneLogLine) {
+    struct Case {
+        const char* csv;
+        const char* logged;
+        std::vector<std::string> last;
+    };
+    const Case cases[] = {
+        {"h\n1,Blue,Free,0\n2,Red\n", "Config/config line 3: cell 2 (Type)", {"2", "Red", "", ""}},
+        {"h\n1,Blue,Free,0\n2,Red,Gold\n", "Config/config line 3: cell 3 (Price)", {"2", "Red", "Gold", ""}},
+        // A file ending in two line ends has a last line with no cells.
+        {"h\n1,Blue,Free,0\n\n", "Config/config line 3: cell 0 (ID)", {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        engine::ScopedLogCapture log;
+        ShopItemCsv table;
+        table.Load(c.csv);
+        ASSERT_EQ(table.GetRowList().size(), 2u);
+        const ShopItemCsv::Row& row = table.GetRowList()[1];
+        EXPECT_EQ((std::vector<std::string>{row.ID, row.Name, row.Type, row.Price}), c.last);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(c.logged), 1);
+    }
+}
+
+TEST(ShopItemCsvTest, LoadingAgainReplacesTheRows) {
+    ShopItemCsv table;
+    table.Load("h\n1,Blue,Free,0\n2,Red,Gold,50\n");
+    const std::vector<ShopItemCsv::Row>* rows = &table.GetRowList();
+    table.Load("h\n1,Blue,Free,0\n2,Red,Gold,50\n");
+    EXPECT_EQ(table.GetRowList().size(), 2u);
+    EXPECT_EQ(&table.GetRowList(), rows) << "the list itself, not a copy";
+    table.Load("h\n9,Gray,Video,0\n");
+    ASSERT_EQ(table.GetRowList().size(), 1u);
+    EXPECT_EQ(table.GetRowList()[0].ID, "9");
+}
+
+// A whole number in plain decimal form, as the shop reads the ID.
+std::optional<int> PlainWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    return std::stoi(text);
+}
+
+TEST(ShopItemCsvTest, TheShippedShopLoadsCleanlyWithFreeGoldAndVideoSkinsAtFairPrices) {
+    test::ShippedAssets assets;
+    engine::ScopedLogCapture log;
+    const std::optional<std::string> text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath);
+    ASSERT_TRUE(text);
+    ShopItemCsv table;
+    table.Load(*text);
+    EXPECT_EQ(log.Lines().size(), 0u);
+
+    const auto& rows = table.GetRowList();
+    ASSERT_GE(rows.size(), 8u);
+    std::multiset<std::string> types;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ShopItemCsv::Row& row = rows[i];
+        SCOPED_TRACE(row.ID);
+        // Skin n sits at position n - 1 of every per-skin list, so the IDs count up from 1.
+        EXPECT_EQ(PlainWholeNumber(row.ID), static_cast<int>(i) + 1);
+        EXPECT_FALSE(row.Name.empty());
+        EXPECT_TRUE(row.Type == "Free" || row.Type == "Gold" || row.Type == "Video") << row.Type;
+        const std::optional<int> price = PlainWholeNumber(row.Price);
+        ASSERT_TRUE(price) << "every row carries a whole-number price";
+        types.insert(row.Type);
+        if (row.Type == "Gold") {
+            // A level yields roughly 10 to 45 gold: a few levels buy a skin, none takes forever.
+            EXPECT_GE(*price, 20);
+            EXPECT_LE(*price, 300);
+        } else {
+            EXPECT_EQ(*price, 0);
+        }
+    }
+    EXPECT_EQ(rows[0].Type, "Free") << "skin 1, in use on a new install, is owned";
+    EXPECT_GE(types.count("Free"), 1u);
+    EXPECT_GE(types.count("Gold"), 3u);
+    EXPECT_GE(types.count("Video"), 1u);
+}
+
+}  // namespace
