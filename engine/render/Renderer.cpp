@@ -1,0 +1,593 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/AssetLoader.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <system_error>
+
+namespace engine {
+
+struct Texture {
+    SDL_Texture* handle = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint8_t baseAlpha = 255;  // text drawn in a translucent colour
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxRasterSide = 4096;
+constexpr int kFontLimit = 24;
+constexpr float kMinAspect = 4.0f / 3.0f;
+constexpr float kMaxAspect = 21.0f / 9.0f;
+constexpr const char* kSystemFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+struct TextureDeleter {
+    void operator()(Texture* t) const {
+        if (t->handle) SDL_DestroyTexture(t->handle);
+        delete t;
+    }
+};
+using TexturePtr = std::unique_ptr<Texture, TextureDeleter>;
+
+struct Entry {
+    TexturePtr texture;  // null: the picture could not be made (said once in the log)
+    long lastUsed = 0;
+};
+
+// Cache keys, compared without building a string on a hit.
+struct SpriteKeyView {
+    std::string_view file;
+    int width, height;
+};
+struct SpriteKey {
+    std::string file;
+    int width, height;
+};
+struct TextKeyView {
+    std::string_view text;
+    int size;
+    std::uint32_t color;
+};
+struct TextKey {
+    std::string text;
+    int size;
+    std::uint32_t color;
+};
+
+template <typename A, typename B>
+bool SpriteLess(const A& a, const B& b) {
+    if (a.width != b.width) return a.width < b.width;
+    if (a.height != b.height) return a.height < b.height;
+    return std::string_view(a.file) < std::string_view(b.file);
+}
+struct SpriteKeyLess {
+    using is_transparent = void;
+    bool operator()(const SpriteKey& a, const SpriteKey& b) const { return SpriteLess(a, b); }
+    bool operator()(const SpriteKey& a, const SpriteKeyView& b) const { return SpriteLess(a, b); }
+    bool operator()(const SpriteKeyView& a, const SpriteKey& b) const { return SpriteLess(a, b); }
+};
+
+template <typename A, typename B>
+bool TextLess(const A& a, const B& b) {
+    if (a.size != b.size) return a.size < b.size;
+    if (a.color != b.color) return a.color < b.color;
+    return std::string_view(a.text) < std::string_view(b.text);
+}
+struct TextKeyLess {
+    using is_transparent = void;
+    bool operator()(const TextKey& a, const TextKey& b) const { return TextLess(a, b); }
+    bool operator()(const TextKey& a, const TextKeyView& b) const { return TextLess(a, b); }
+    bool operator()(const TextKeyView& a, const TextKey& b) const { return TextLess(a, b); }
+};
+
+struct State {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* offscreen = nullptr;
+    SDL_Window* window = nullptr;
+    bool vsync = false;
+    Vec2 target{1920, 1080};
+    RectF view{0, 0, 1920, 1080};
+    long frame = 1;
+    std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
+    std::map<TextKey, Entry, TextKeyLess> texts;
+    std::map<int, TTF_Font*> fonts;
+    std::string fontFile;
+    bool fontSearched = false;
+    bool ttfReady = false;
+    Renderer::Stats stats;
+    std::string scratch;  // NUL-terminated copies of text views, reused
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::uint32_t Pack(Color c) {
+    return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
+}
+
+template <typename Map>
+void DropCache(Map& cache) {
+    cache.clear();  // the deleters free the textures
+}
+
+// Makes room for one more entry: drops the entry least recently asked for, unless it was asked for
+// in the current frame (someone may still draw it).
+template <typename Map>
+void Trim(Map& cache, size_t limit) {
+    while (cache.size() >= limit) {
+        auto oldest = cache.end();
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == cache.end() || oldest->second.lastUsed >= S().frame) return;
+        cache.erase(oldest);
+    }
+}
+
+void ApplyView() {
+    State& s = S();
+    if (!s.renderer) return;
+    SDL_Rect rect{static_cast<int>(s.view.x), static_cast<int>(s.view.y), static_cast<int>(s.view.w),
+                  static_cast<int>(s.view.h)};
+    SDL_RenderSetViewport(s.renderer, &rect);
+}
+
+void FitTarget(int width, int height) {
+    State& s = S();
+    s.target = {static_cast<float>(width), static_cast<float>(height)};
+    s.view = Renderer::FitView(s.target);
+    ApplyView();
+}
+
+TexturePtr MakeTexture(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, surface);
+    const int w = surface->w;
+    const int h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!handle) return nullptr;
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    TexturePtr t(new Texture);
+    t->handle = handle;
+    t->width = w;
+    t->height = h;
+    return t;
+}
+
+bool EnsureTtf() {
+    State& s = S();
+    if (s.ttfReady) return true;
+    if (TTF_Init() != 0) {
+        Log::Error("text cannot be drawn: {}", TTF_GetError());
+        return false;
+    }
+    s.ttfReady = true;
+    return true;
+}
+
+// A .ttf shipped under assets/Font wins; else the system's DejaVu Sans.
+const std::string& FontFile() {
+    State& s = S();
+    if (s.fontSearched) return s.fontFile;
+    s.fontSearched = true;
+    const AssetLoader& assets = AssetLoader::Instance();
+    for (const std::string& res : assets.ListResources("Font", {".ttf", ".otf"})) {
+        if (auto file = assets.Resolve(res, {".ttf", ".otf"})) {
+            s.fontFile = file->string();
+            return s.fontFile;
+        }
+    }
+    for (const char* candidate : kSystemFonts) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) {
+            s.fontFile = candidate;
+            return s.fontFile;
+        }
+    }
+    Log::Error("no font found: put a .ttf under assets/Font or install fonts-dejavu-core");
+    return s.fontFile;
+}
+
+TTF_Font* Font(int pixelSize) {
+    State& s = S();
+    if (pixelSize < 1) pixelSize = 1;
+    if (auto it = s.fonts.find(pixelSize); it != s.fonts.end()) return it->second;
+    if (!EnsureTtf()) return nullptr;
+    const std::string& file = FontFile();
+    if (file.empty()) return nullptr;
+    if (static_cast<int>(s.fonts.size()) >= kFontLimit) {
+        // Fonts only make new text pictures; the pictures themselves stay.
+        for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
+        s.fonts.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!font) {
+        Log::Error("font {} cannot be opened: {}", file, TTF_GetError());
+        return nullptr;
+    }
+    s.fonts.emplace(pixelSize, font);
+    return font;
+}
+
+// Calls `line` for each '\n'-separated line of the text.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& line) {
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return;
+        start = end + 1;
+    }
+}
+
+float WidestLine(TTF_Font* font, std::string_view text) {
+    State& s = S();
+    int widest = 0;
+    ForEachLine(text, [&](std::string_view line) {
+        s.scratch.assign(line);
+        int w = 0, h = 0;
+        if (!s.scratch.empty() && TTF_SizeUTF8(font, s.scratch.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    });
+    return static_cast<float>(widest);
+}
+
+SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
+
+void Modulate(const Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(texture->handle, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture->handle, static_cast<Uint8>(tint.a * texture->baseAlpha / 255));
+}
+
+}  // namespace
+
+Renderer& Renderer::Get() {
+    static Renderer renderer;
+    return renderer;
+}
+
+// ---- target
+
+bool Renderer::OpenOffscreen(int width, int height) {
+    Shutdown();
+    State& s = S();
+    s.offscreen = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s.offscreen) s.renderer = SDL_CreateSoftwareRenderer(s.offscreen);
+    if (!s.renderer) {
+        Log::Error("cannot draw offscreen at {} x {}: {}", width, height, SDL_GetError());
+        Shutdown();
+        return false;
+    }
+    s.vsync = false;
+    FitTarget(width, height);
+    return true;
+}
+
+bool Renderer::OpenWindow(SDL_Window* window) {
+    Shutdown();
+    State& s = S();
+    s.window = window;
+    s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) {
+        // No accelerated driver: draw in software into the window's own surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s.renderer) {
+        Log::Error("cannot draw into the window: {}", SDL_GetError());
+        s.window = nullptr;
+        return false;
+    }
+    SDL_RendererInfo info;
+    s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    OnResize();
+    return true;
+}
+
+void Renderer::Shutdown() {
+    State& s = S();
+    DropCache(s.sprites);
+    DropCache(s.texts);
+    for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
+    s.fonts.clear();
+    if (s.ttfReady) {
+        TTF_Quit();
+        s.ttfReady = false;
+    }
+    s.fontSearched = false;
+    s.fontFile.clear();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (s.offscreen) SDL_FreeSurface(s.offscreen);
+    s.offscreen = nullptr;
+    s.window = nullptr;
+    s.vsync = false;
+    s.stats = {};
+    s.target = {1920, 1080};
+    s.view = FitView(s.target);
+}
+
+void Renderer::Present() {
+    State& s = S();
+    if (s.renderer && s.window) SDL_RenderPresent(s.renderer);
+}
+
+void Renderer::OnResize() {
+    State& s = S();
+    if (!s.renderer) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const RectF before = s.view;
+    FitTarget(w, h);
+    if (before.w != s.view.w || before.h != s.view.h) DropCache(s.sprites);
+}
+
+bool Renderer::ready() const { return S().renderer != nullptr; }
+bool Renderer::vsync() const { return S().vsync; }
+
+// ---- view and canvas
+
+RectF Renderer::FitView(Vec2 drawable) {
+    if (drawable.x <= 0 || drawable.y <= 0) return {0, 0, 0, 0};
+    const float aspect = drawable.x / drawable.y;
+    if (aspect > kMaxAspect) {
+        const float w = std::round(drawable.y * kMaxAspect);
+        return {std::floor((drawable.x - w) / 2), 0, w, drawable.y};
+    }
+    if (aspect < kMinAspect) {
+        const float h = std::round(drawable.x / kMinAspect);
+        return {0, std::floor((drawable.y - h) / 2), drawable.x, h};
+    }
+    return {0, 0, drawable.x, drawable.y};
+}
+
+RectF Renderer::view() const { return S().view; }
+Vec2 Renderer::targetSize() const { return S().target; }
+Vec2 Renderer::outputSize() const { return {S().view.w, S().view.h}; }
+
+Vec2 Renderer::canvasSize() const {
+    const RectF v = S().view;
+    if (v.h <= 0) return {1920, kCanvasHeight};
+    return {kCanvasHeight * v.w / v.h, kCanvasHeight};
+}
+
+float Renderer::canvasScale() const {
+    const RectF v = S().view;
+    return v.h > 0 ? v.h / kCanvasHeight : 1.0f;
+}
+
+Vec2 Renderer::CanvasToScreen(Vec2 canvas) const { return canvas * canvasScale(); }
+Vec2 Renderer::ScreenToCanvas(Vec2 screen) const { return screen / canvasScale(); }
+Vec2 Renderer::TargetToScreen(Vec2 target) const { return {target.x - S().view.x, target.y - S().view.y}; }
+
+// ---- drawing
+
+void Renderer::Clear(Color color) {
+    State& s = S();
+    if (!s.renderer) return;
+    ++s.frame;  // a clear begins a frame: what the caches gave out before may now make room
+    const RectF v = s.view;
+    const bool letterboxed = v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y;
+    const Color whole = letterboxed ? Color::Black() : color;
+    SDL_SetRenderDrawColor(s.renderer, whole.r, whole.g, whole.b, 255);
+    SDL_RenderClear(s.renderer);
+    if (letterboxed) {
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, 255);
+        const SDL_FRect r{0, 0, v.w, v.h};
+        SDL_RenderFillRectF(s.renderer, &r);
+    }
+}
+
+void Renderer::FillRect(RectF dst, Color color) {
+    State& s = S();
+    if (!s.renderer || color.a == 0) return;
+    SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect r = ToSdl(dst);
+    SDL_RenderFillRectF(s.renderer, &r);
+}
+
+void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees, bool flipX, bool flipY,
+                           Color tint) {
+    State& s = S();
+    if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    Modulate(texture, tint);
+    const SDL_FRect r = ToSdl(dst);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (angleDegrees == 0 && flip == 0) {
+        SDL_RenderCopyF(s.renderer, texture->handle, nullptr, &r);
+    } else {
+        SDL_RenderCopyExF(s.renderer, texture->handle, nullptr, &r, angleDegrees, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, Color tint) {
+    State& s = S();
+    if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    Modulate(texture, tint);
+    const SDL_Rect src{static_cast<int>(std::lround(source.x * texture->width)),
+                       static_cast<int>(std::lround(source.y * texture->height)),
+                       static_cast<int>(std::lround(source.w * texture->width)),
+                       static_cast<int>(std::lround(source.h * texture->height))};
+    if (src.w <= 0 || src.h <= 0) return;
+    const SDL_FRect r = ToSdl(dst);
+    SDL_RenderCopyF(s.renderer, texture->handle, &src, &r);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
+    static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
+    State& s = S();
+    if (!s.renderer || !vertices || vertexCount <= 0) return;
+    SDL_Texture* handle = texture ? texture->handle : nullptr;
+    if (handle) {
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
+    }
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    constexpr int stride = static_cast<int>(sizeof(Vertex));
+    SDL_RenderGeometryRaw(s.renderer, handle, &vertices[0].position.x, stride,
+                          reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride, &vertices[0].uv.x, stride,
+                          vertexCount, indices, indices ? indexCount : 0, indices ? static_cast<int>(sizeof(int)) : 0);
+}
+
+// ---- cached pictures
+
+const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) {
+    State& s = S();
+    if (!s.renderer || sprite.file.empty()) return nullptr;
+    // A bitmap is made once at its own size and scaled when drawn; a vector once per size.
+    int w = 0, h = 0;
+    if (sprite.isVector) {
+        w = std::clamp(pixelWidth, 1, kMaxRasterSide);
+        h = std::clamp(pixelHeight, 1, kMaxRasterSide);
+    }
+    const std::string& file = sprite.file.native();
+    const SpriteKeyView key{file, w, h};
+    if (auto it = s.sprites.find(key); it != s.sprites.end()) {
+        it->second.lastUsed = s.frame;
+        return it->second.texture.get();
+    }
+    Trim(s.sprites, kSpriteCacheLimit);
+    SDL_Surface* surface = nullptr;
+    if (sprite.isVector) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(file.c_str());
+    }
+    ++s.stats.spriteRasters;
+    TexturePtr texture = MakeTexture(surface);
+    if (!texture) Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());
+    auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h}, Entry{std::move(texture), s.frame});
+    (void)added;
+    return it->second.texture.get();
+}
+
+const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color color) {
+    State& s = S();
+    if (!s.renderer || utf8.empty() || pixelSize < 1) return nullptr;
+    const TextKeyView key{utf8, pixelSize, Pack(color)};
+    if (auto it = s.texts.find(key); it != s.texts.end()) {
+        it->second.lastUsed = s.frame;
+        return it->second.texture.get();
+    }
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
+    Trim(s.texts, kTextCacheLimit);
+    const std::string text(utf8);
+    const SDL_Color opaque{color.r, color.g, color.b, 255};
+    SDL_Surface* surface = text.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(font, text.c_str(), opaque)
+                               : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), opaque, 0);
+    ++s.stats.textRenders;
+    TexturePtr texture = MakeTexture(surface);
+    if (texture) {
+        texture->baseAlpha = color.a;
+    } else {
+        Log::Warning("text \"{}\" cannot be drawn: {}", text, TTF_GetError());
+    }
+    auto [it, added] = s.texts.emplace(TextKey{text, pixelSize, Pack(color)}, Entry{std::move(texture), s.frame});
+    (void)added;
+    return it->second.texture.get();
+}
+
+Vec2 Renderer::TextureSize(const Texture* texture) {
+    if (!texture) return {0, 0};
+    return {static_cast<float>(texture->width), static_cast<float>(texture->height)};
+}
+
+Vec2 Renderer::MeasureText(std::string_view utf8, int pixelSize) {
+    TTF_Font* font = utf8.empty() ? nullptr : Font(pixelSize);
+    if (!font) return {0, 0};
+    int lines = 0;
+    ForEachLine(utf8, [&](std::string_view) { ++lines; });
+    const float height = static_cast<float>(lines > 1 ? TTF_FontLineSkip(font) * lines : TTF_FontHeight(font));
+    return {WidestLine(font, utf8), height};
+}
+
+int Renderer::FitTextSize(std::string_view utf8, int pixelSize, float maxWidth) {
+    if (pixelSize < 1) return 1;
+    TTF_Font* font = utf8.empty() || maxWidth <= 0 ? nullptr : Font(pixelSize);
+    if (!font) return pixelSize;
+    const float widest = WidestLine(font, utf8);
+    if (widest <= maxWidth) return pixelSize;
+    // Glyphs scale almost linearly with the size: guess, then step down until it fits.
+    int size = std::max(1, static_cast<int>(std::floor(pixelSize * maxWidth / widest)));
+    while (size > 1) {
+        TTF_Font* smaller = Font(size);
+        if (!smaller || WidestLine(smaller, utf8) <= maxWidth) break;
+        --size;
+    }
+    return size;
+}
+
+// ---- reading back
+
+Color Renderer::ReadPixel(int x, int y) const {
+    State& s = S();
+    if (!s.renderer || x < 0 || y < 0 || x >= static_cast<int>(s.view.w) || y >= static_cast<int>(s.view.h)) {
+        return {0, 0, 0, 0};
+    }
+    const SDL_Rect rect{x, y, 1, 1};
+    Uint32 pixel = 0;
+    if (SDL_RenderReadPixels(s.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return {0, 0, 0, 0};
+    return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+            static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)};
+}
+
+bool Renderer::SavePng(const fs::path& file) const {
+    State& s = S();
+    if (!s.renderer) {
+        Log::Warning("cannot write {}: nothing is drawn", file.string());
+        return false;
+    }
+    const int w = static_cast<int>(s.target.x);
+    const int h = static_cast<int>(s.target.y);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot != nullptr;
+    if (ok) {
+        // The whole target, bars included.
+        SDL_RenderSetViewport(s.renderer, nullptr);
+        ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+        ApplyView();
+    }
+    if (ok) {
+        std::error_code ec;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+    }
+    if (!ok) Log::Warning("cannot write {}: {}", file.string(), SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+Renderer::Stats Renderer::stats() const {
+    Stats out = S().stats;
+    out.spriteCacheSize = static_cast<int>(S().sprites.size());
+    out.textCacheSize = static_cast<int>(S().texts.size());
+    return out;
+}
+
+}  // namespace engine

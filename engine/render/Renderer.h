@@ -1,0 +1,122 @@
+#pragma once
+// Drawing onto the window or the offscreen target, in screen pixels (origin top left). The world
+// (through the camera) and the UI canvas both draw through here. SDL stays behind this header.
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct Color {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    static constexpr Color White() { return {255, 255, 255, 255}; }
+    static constexpr Color Black() { return {0, 0, 0, 255}; }
+    bool operator==(const Color&) const = default;
+};
+
+struct RectF {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Vertex {
+    Vec2 position;  // screen pixels
+    Color color;
+    Vec2 uv;        // 0..1 over the texture
+};
+
+// A texture made by the renderer; owned by its caches, valid until the next resize or Shutdown.
+// Ask the cache again each frame rather than keeping the pointer: an entry that has not been asked
+// for during the current frame may make room for new ones when a cache is full.
+struct Texture;
+
+enum class TextAlign { Left, Center, Right };
+
+class Renderer {
+public:
+    static Renderer& Get();
+
+    // Size of the target in pixels (the window's drawable size, or 1920 × 1080 offscreen).
+    Vec2 outputSize() const;
+    bool ready() const;
+
+    void Clear(Color color);
+    void FillRect(RectF dst, Color color);
+    // The texture stretched over `dst`, turned by `angleDegrees` (clockwise on screen) about its
+    // centre, mirrored as asked, multiplied by `tint`.
+    void DrawTexture(const Texture* texture, RectF dst, float angleDegrees = 0, bool flipX = false,
+                     bool flipY = false, Color tint = Color::White());
+    // Part of a texture: `source` in 0..1 of its width and height.
+    void DrawTexturePart(const Texture* texture, RectF source, RectF dst, Color tint = Color::White());
+    // Triangles (three indices each) over a texture, or untextured when `texture` is null.
+    void DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
+
+    // The sprite's pixels at this pixel size (rasterised once per size and cached).
+    const Texture* SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight);
+    // A line of UTF-8 text at a pixel size and colour (cached by text, size and colour).
+    const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color);
+    // Size in pixels of a texture.
+    static Vec2 TextureSize(const Texture* texture);
+    // The pixel size at which the text's widest line fits `maxWidth`, at most `pixelSize`.
+    int FitTextSize(std::string_view utf8, int pixelSize, float maxWidth);
+    // Size in pixels of a line of text.
+    Vec2 MeasureText(std::string_view utf8, int pixelSize);
+
+    // Reads one pixel of the last drawn frame (tests' probe pixels).
+    Color ReadPixel(int x, int y) const;
+    bool SavePng(const std::filesystem::path& file) const;
+
+    // ---- target (opened by the platform window, tests and benchmarks)
+    // Draws offscreen into a target of this size with the software renderer.
+    bool OpenOffscreen(int width, int height);
+    // Draws into a window: accelerated with vsync when offered, software otherwise.
+    bool OpenWindow(SDL_Window* window);
+    // Frees every texture, font and the target; the view falls back to 1920 × 1080.
+    void Shutdown();
+    // Shows the frame (windowed). Clear begins the next one.
+    void Present();
+    // The window's drawable size changed: the view is fitted again and sprite pixels are made anew
+    // at their new sizes.
+    void OnResize();
+    // True when presenting waits for the display's refresh.
+    bool vsync() const;
+
+    // ---- view and canvas
+    // Screen pixels are those of the view: the target, or its letterboxed middle when the target is
+    // wider than 21:9 or narrower than 4:3 (black bars beyond). Origin top left of the view.
+    // The view within a drawable area of this size.
+    static RectF FitView(Vec2 drawable);
+    // The view within the target, in target pixels.
+    RectF view() const;
+    // The whole target in pixels (the window's drawable size), bars included.
+    Vec2 targetSize() const;
+    // The UI canvas: 1080 units tall, as wide as the view's aspect (1920 at 16:9).
+    static constexpr float kCanvasHeight = 1080;
+    Vec2 canvasSize() const;
+    // Screen pixels per canvas unit.
+    float canvasScale() const;
+    Vec2 CanvasToScreen(Vec2 canvas) const;
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+    // A point of the whole target (window pixels after high-DPI scaling) into screen pixels.
+    Vec2 TargetToScreen(Vec2 target) const;
+
+    // ---- counters (tests, benchmarks)
+    struct Stats {
+        long spriteRasters = 0;  // sprite pictures made (cache misses)
+        long textRenders = 0;    // text pictures made (cache misses)
+        int spriteCacheSize = 0;
+        int textCacheSize = 0;
+    };
+    Stats stats() const;
+    // Bounds of the caches; entries asked for in the current frame are never dropped.
+    static constexpr int kSpriteCacheLimit = 512;
+    static constexpr int kTextCacheLimit = 256;
+};
+
+}  // namespace engine
