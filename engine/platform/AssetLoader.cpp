@@ -61,11 +61,11 @@ AssetLoader& AssetLoader::Instance() {
 
 std::vector<fs::path> AssetLoader::DefaultRoots() {
     std::vector<fs::path> roots;
-#ifdef FLOCKUP_ASSET_DIR
-    roots.emplace_back(FLOCKUP_ASSET_DIR);
-#endif
 #ifdef FLOCKUP_GENERATED_ASSET_DIR
     roots.emplace_back(FLOCKUP_GENERATED_ASSET_DIR);
+#endif
+#ifdef FLOCKUP_ASSET_DIR
+    roots.emplace_back(FLOCKUP_ASSET_DIR);
 #endif
     return roots;
 }

@@ -21,7 +21,8 @@ public:
     // The process-wide loader; it starts with no roots and no overlay.
     static AssetLoader& Instance();
 
-    // The shipped assets folder and the build-generated one this build was configured with.
+    // The build-generated assets folder and the shipped one this build was configured with, in
+    // search order (generated first).
     static std::vector<std::filesystem::path> DefaultRoots();
 
     // ---- Search folders ----

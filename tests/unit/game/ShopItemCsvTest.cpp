@@ -72,6 +72,8 @@ TEST(ShopItemCsvTest, AShortLineIsKeptWithItsMissingCellsEmptyAndNamedInOneLogLi
         {"h\n1,Blue,Free,0\n2,Red,Gold\n", "Config/config line 3: cell 3 (Price)", {"2", "Red", "Gold", ""}},
         // A file ending in two line ends has a last line with no cells.
         {"h\n1,Blue,Free,0\n\n", "Config/config line 3: cell 0 (ID)", {"", "", "", ""}},
+        // The line named is the file's own: a quoted name over two lines takes two.
+        {"h\n1,\"Big\r\nBird\",Free,0\n2,Red\n", "Config/config line 4: cell 2 (Type)", {"2", "Red", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.csv);

@@ -155,6 +155,21 @@ TEST_F(BarrierConfigItemTest, AnUnreadableLineIsSkippedWithOneLogLineNamingTheLi
     }
 }
 
+TEST_F(BarrierConfigItemTest, TheLoggedLineIsTheFilesOwnPastQuotedLineEnds) {
+    engine::ScopedLogCapture log;
+    // Lines 1-2: the header; 3-5: row 100; 6: the bad line.
+    table.Load("ID,\"Param\n1\",Param2,Param3,Param4,Param5,Weight,DifficultLevel\n"
+               "100,\"2|4\r\n\",\"\n8|1\",0,0,0,5,0\n"
+               "150,0,0,0,0,0,10,x\n" +
+               Line(200, 5, 1));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("Config/Barrier line 6: cell 7 (DifficultLevel) \"x\""), 1)
+        << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    ASSERT_EQ(table.GetRowList().size(), 2u);
+    EXPECT_EQ(table.GetRowList()[0].Param1, "2|4\r\n");
+    EXPECT_EQ(table.GetRowList()[0].Param2, "\r\n8|1");
+}
+
 // Draws `draws` picks of the head and counts them by ID.
 std::map<int, int> CountPicks(const BarrierConfigItem& table, int headId, int draws) {
     std::map<int, int> counts;

@@ -1,0 +1,189 @@
+#include "WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every clip the game asks the audio manager for by name, with the length it must have.
+struct ClipWanted {
+    const char* name;
+    double minSeconds;
+    double maxSeconds;
+};
+
+constexpr ClipWanted kClips[] = {
+    {"Bg", 20.0, 120.0},        // the looping music
+    {"Fly1", 0.2, 2.0},         // a bird is called
+    {"Leave1", 0.2, 2.0},       // a bird is dropped
+    {"Dead", 0.3, 3.0},         // the player's bird dies
+    {"Dead1", 0.2, 3.0},        // the three death sounds of the game manager
+    {"Dead2", 0.2, 3.0},        //
+    {"Dead3", 0.2, 3.0},        //
+    {"Twitter1", 0.1, 1.5},     // a caged bird breaks free
+    {"Twitter2", 0.1, 1.5},     //
+    {"Lightning1", 0.5, 4.0},   // the lightning burst
+    {"Lightning2", 0.5, 4.0},   //
+};
+
+constexpr double kFullScale = 32767.0;
+// -1 dBFS: the loudest sample a clip may have.
+const double kPeakLimit = kFullScale * std::pow(10.0, -1.0 / 20.0);
+// 1 % of full scale: a step this small at a start, an end or the loop point is inaudible.
+constexpr double kAtRest = 0.01 * kFullScale;
+
+double Db(double level) { return 20.0 * std::log10(level / kFullScale); }
+
+fs::path ClipFile(const fs::path& folder, const std::string& name) { return folder / (name + ".wav"); }
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class SoundClipsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const ClipWanted& clip : kClips) {
+            std::string error;
+            if (auto wav = test::WavFile::Read(ClipFile(FLOCKUP_SOUND_DIR, clip.name), error)) {
+                _clips.emplace(clip.name, std::move(*wav));
+            } else {
+                _errors[clip.name] = error;
+            }
+        }
+    }
+
+    // The clip as the build generated it; fails the test when it is missing or unreadable.
+    static const test::WavFile* Clip(const std::string& name) {
+        const auto found = _clips.find(name);
+        if (found == _clips.end()) {
+            ADD_FAILURE() << name << ".wav in " << FLOCKUP_SOUND_DIR << ": " << _errors[name];
+            return nullptr;
+        }
+        return &found->second;
+    }
+
+private:
+    static inline std::map<std::string, test::WavFile> _clips;
+    static inline std::map<std::string, std::string> _errors;
+};
+
+TEST_F(SoundClipsTest, EveryClipTheGamePlaysIsAMonoPcmWavOfItsLength) {
+    for (const ClipWanted& wanted : kClips) {
+        SCOPED_TRACE(wanted.name);
+        const test::WavFile* clip = Clip(wanted.name);
+        if (!clip) continue;
+        EXPECT_EQ(clip->formatTag, 1) << "PCM";
+        EXPECT_EQ(clip->channels, 1);
+        EXPECT_EQ(clip->bitsPerSample, 16);
+        EXPECT_TRUE(clip->sampleRate == 22050 || clip->sampleRate == 44100) << clip->sampleRate;
+        EXPECT_GE(clip->Seconds(), wanted.minSeconds);
+        EXPECT_LE(clip->Seconds(), wanted.maxSeconds);
+    }
+}
+
+TEST_F(SoundClipsTest, EveryClipIsClearlyAudibleAndStaysBelowFullScale) {
+    for (const ClipWanted& wanted : kClips) {
+        SCOPED_TRACE(wanted.name);
+        const test::WavFile* clip = Clip(wanted.name);
+        if (!clip || clip->samples.empty()) continue;
+        double peak = 0;
+        double energy = 0;
+        for (std::int16_t s : clip->samples) {
+            peak = std::max(peak, std::fabs(double(s)));
+            energy += double(s) * s;
+        }
+        const double rms = std::sqrt(energy / double(clip->samples.size()));
+        EXPECT_LE(peak, kPeakLimit) << "peak " << Db(peak) << " dBFS";
+        EXPECT_GE(Db(rms), -40.0) << "far too quiet";
+        EXPECT_LE(Db(rms), -9.0) << "too loud for a casual game";
+    }
+}
+
+TEST_F(SoundClipsTest, EffectsStartAndEndAtRestSoTheyNeverClick) {
+    for (const ClipWanted& wanted : kClips) {
+        if (std::string(wanted.name) == "Bg") continue;
+        SCOPED_TRACE(wanted.name);
+        const test::WavFile* clip = Clip(wanted.name);
+        if (!clip || clip->samples.empty()) continue;
+        EXPECT_LE(std::abs(clip->samples.front()), kAtRest);
+        EXPECT_LE(std::abs(clip->samples.back()), kAtRest);
+    }
+}
+
+TEST_F(SoundClipsTest, TheMusicLoopsWithoutAClick) {
+    const test::WavFile* bg = Clip("Bg");
+    if (!bg || bg->samples.size() < 2) return;
+    const double first = bg->samples.front();
+    const double last = bg->samples.back();
+    EXPECT_LE(std::fabs(first - last), kAtRest) << "the loop point jumps from " << last << " to " << first;
+    // The first play starts from near silence too.
+    EXPECT_LE(std::fabs(first), 3 * kAtRest);
+}
+
+TEST_F(SoundClipsTest, NoTwoClipsAreTheSameSound) {
+    for (size_t i = 0; i < std::size(kClips); ++i) {
+        for (size_t j = i + 1; j < std::size(kClips); ++j) {
+            const test::WavFile* a = Clip(kClips[i].name);
+            const test::WavFile* b = Clip(kClips[j].name);
+            if (!a || !b) continue;
+            EXPECT_NE(a->samples, b->samples) << kClips[i].name << " and " << kClips[j].name;
+        }
+    }
+}
+
+class SoundGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(FLOCKUP_TEST_TMP) / "soundgen" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+    }
+
+    // Runs the build's generator into `folder` with the given clip names; its exit status.
+    int Generate(const std::string& names) const {
+        const std::string command = "\"" FLOCKUP_SOUNDGEN "\" \"" + folder.string() + "\" " + names + " 2>/dev/null";
+        return std::system(command.c_str());
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SoundGeneratorTest, WritesTheSameBytesOnEveryRun) {
+    std::string names;
+    for (const ClipWanted& clip : kClips) names += std::string(clip.name) + " ";
+    ASSERT_EQ(Generate(names), 0);
+    for (const ClipWanted& clip : kClips) {
+        SCOPED_TRACE(clip.name);
+        const std::string again = Bytes(ClipFile(folder, clip.name));
+        EXPECT_FALSE(again.empty());
+        EXPECT_TRUE(again == Bytes(ClipFile(FLOCKUP_SOUND_DIR, clip.name))) << "differs from the build's clip";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), std::ptrdiff_t(std::size(kClips)))
+        << "no temporary files are left behind";
+}
+
+TEST_F(SoundGeneratorTest, RefusesAClipListThatDiffersFromItsRecipesAndWritesNothing) {
+    const char* lists[] = {
+        "Bg Fly1 Leave1 Dead Dead1 Dead2 Dead3 Twitter1 Twitter2 Lightning1 Lightning2 Quack",  // one unknown
+        "Bg Fly1",                                                                              // most missing
+    };
+    for (const char* names : lists) {
+        SCOPED_TRACE(names);
+        EXPECT_NE(Generate(names), 0);
+        EXPECT_FALSE(fs::exists(folder));
+    }
+}
+
+}  // namespace
