@@ -3,7 +3,7 @@
 namespace engine {
 
 void Input::PushPointer(const PointerEvent& e) {
-    _pointers.push_back(e);
+    if (!_capture || !_capture(e)) _pointers.push_back(e);
     if (e.kind == PointerEvent::Kind::Down) _heldPointers.insert(e.pointerId);
     if (e.kind == PointerEvent::Kind::Up) _heldPointers.erase(e.pointerId);
 }
@@ -18,6 +18,10 @@ void Input::PushKey(const KeyEvent& e) {
     }
 }
 
+void Input::PushText(std::string utf8) {
+    if (!utf8.empty()) _texts.push_back(std::move(utf8));
+}
+
 void Input::PushBack() { _back = true; }
 
 void Input::DispatchBack() {
@@ -27,6 +31,7 @@ void Input::DispatchBack() {
 void Input::EndFrame() {
     _pointers.clear();
     _keys.clear();
+    _texts.clear();
     _back = false;
 }
 
@@ -34,6 +39,7 @@ void Input::Reset() {
     EndFrame();
     _heldPointers.clear();
     _heldKeys.clear();
+    _textInputWanted = false;
     _backEvent.RemoveAll();
 }
 

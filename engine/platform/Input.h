@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,12 +28,19 @@ public:
     // queued by the platform edge
     static void PushPointer(const PointerEvent& e);
     static void PushKey(const KeyEvent& e);
+    // Text the player typed (UTF-8, one event per piece the platform gives: a character or a
+    // composed string). Keys still arrive as keys; typing reads these.
+    static void PushText(std::string utf8);
     // "back": Escape or the platform's back key
     static void PushBack();
+    // A layer above the UI (a full-screen ad) that sees pointer events first: an event it returns
+    // true for is its own and never reaches the UI. One capture at a time; empty removes it.
+    static void SetPointerCapture(std::function<bool(const PointerEvent&)> capture) { _capture = std::move(capture); }
 
     // taken by the UI in the input step; Clear runs after the step
     static const std::vector<PointerEvent>& pointers() { return _pointers; }
     static const std::vector<KeyEvent>& keys() { return _keys; }
+    static const std::vector<std::string>& texts() { return _texts; }
     static bool backThisFrame() { return _back; }
     static void EndFrame();
 
@@ -40,6 +48,11 @@ public:
     static bool anyHeld() { return !_heldPointers.empty() || !_heldKeys.empty(); }
     static bool IsKeyHeld(const std::string& key) { return _heldKeys.count(key) != 0; }
     static void Reset();
+
+    // True while a text field has the focus: the platform edge then turns on text input (the
+    // on-screen keyboard on a phone).
+    static bool textInputWanted() { return _textInputWanted; }
+    static void SetTextInputWanted(bool wanted) { _textInputWanted = wanted; }
 
     // Raised in the input step when back was pressed.
     static Event<>& back() { return _backEvent; }
@@ -49,10 +62,13 @@ public:
 private:
     static inline std::vector<PointerEvent> _pointers;
     static inline std::vector<KeyEvent> _keys;
+    static inline std::vector<std::string> _texts;
     static inline std::set<int> _heldPointers;
     static inline std::set<std::string> _heldKeys;
     static inline bool _back = false;
+    static inline bool _textInputWanted = false;
     static inline Event<> _backEvent;
+    static inline std::function<bool(const PointerEvent&)> _capture;
 };
 
 }  // namespace engine

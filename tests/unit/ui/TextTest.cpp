@@ -1,0 +1,104 @@
+#include "UIFixture.h"
+
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UIFactory.h"
+
+using engine::FitText;
+using engine::TextFit;
+using engine::Vec2;
+
+namespace {
+
+const engine::MeasureText kMeasure = [](std::string_view s, int px) { return test::RecordingPainter::Measure(s, px); };
+
+void ExpectInside(const TextFit& fit, Vec2 box) {
+    EXPECT_LE(fit.size.x, box.x + 0.5f);
+    EXPECT_LE(fit.size.y, box.y + 0.5f);
+    for (const Vec2& line : fit.lineSizes) EXPECT_LE(line.x, box.x + 0.5f);
+}
+
+TEST(TextFitTest, BestFitKeepsEveryTextInsideItsBox) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int size;
+        Vec2 box;
+        bool wrap;
+        int expectedSize;  // 0: not checked
+        int expectedLines;
+    };
+    const Case cases[] = {
+        {"fits as asked", "Play", 40, {400, 80}, true, 40, 1},
+        {"one long line shrinks", "Not Enough Gold !", 40, {200, 80}, false, 23, 1},
+        {"wraps before it shrinks", "one two three four", 40, {200, 100}, true, 40, 2},
+        {"wraps and shrinks", "one two three four five six", 40, {200, 60}, true, 0, 0},
+        {"explicit lines", "Level\n12", 40, {400, 100}, true, 40, 2},
+        {"an overlong word in a tiny box", "Supercalifragilistic", 40, {30, 10}, true, 3, 1},
+        {"ideographs break anywhere", "\xE9\x87\x91\xE5\xB8\x81\xE4\xB8\x8D\xE5\xA4\x9F", 40, {50, 200}, true, 40, 2},
+        {"empty", "", 40, {100, 50}, true, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextFit fit = FitText(c.text, c.size, 1, c.box, c.wrap, true, kMeasure);
+        ExpectInside(fit, c.box);
+        if (c.expectedSize) {
+            EXPECT_EQ(fit.pixelSize, c.expectedSize);
+        }
+        if (c.expectedLines) {
+            EXPECT_EQ(static_cast<int>(fit.lines.size()), c.expectedLines);
+        }
+    }
+}
+
+TEST(TextFitTest, WithoutBestFitTheAskedSizeIsKeptAndTheOverflowSaid) {
+    const TextFit fit = FitText("Not Enough Gold !", 40, 1, {200, 80}, false, false, kMeasure);
+    EXPECT_EQ(fit.pixelSize, 40);
+    EXPECT_FALSE(fit.fits);
+}
+
+TEST(TextFitTest, TheMinimumSizeIsKeptEvenWhenTheTextCannotFit) {
+    const TextFit fit = FitText("a very long text that cannot fit at all", 40, 20, {100, 20}, true, true, kMeasure);
+    EXPECT_EQ(fit.pixelSize, 20);
+    EXPECT_FALSE(fit.fits);
+    ExpectInside(fit, {100, 20});  // what does not fit is left out rather than drawn outside
+}
+
+TEST(TextFitTest, PopLastCodePointRemovesAWholeCharacter) {
+    std::string s = "7\xE9\x87\x91";
+    engine::PopLastCodePoint(s);
+    EXPECT_EQ(s, "7");
+    engine::PopLastCodePoint(s);
+    EXPECT_EQ(s, "");
+    engine::PopLastCodePoint(s);
+    EXPECT_EQ(s, "");
+}
+
+class TextDrawTest : public test::UIFixture {};
+
+TEST_F(TextDrawTest, DrawsItsLinesInsideItsRectangleAsAligned) {
+    engine::Text* text = nullptr;
+    Build([&](engine::Scene&, engine::SceneObject& root) {
+        text = &engine::CreateText(root, "Score", "12345678", 100, {400, 200});
+    });
+    // 400 × 200 units are 200 × 100 pixels at (380..580, 220..320); 100 units ask for 50 pixels.
+    text->SetAlignment(engine::Text::Align::Right, engine::Text::VerticalAlign::Top);
+    test::RecordingPainter painter;
+    canvas->Draw(painter);
+    ASSERT_EQ(painter.calls.size(), 1u);
+    const auto& line = painter.calls[0];
+    EXPECT_EQ(line.what, "text");
+    EXPECT_EQ(line.text, "12345678");
+    EXPECT_EQ(line.pixelSize, 50);  // 8 × 25 = 200 pixels: exactly the width
+    EXPECT_NEAR(line.dst.x + line.dst.w, 580, 1);
+    EXPECT_NEAR(line.dst.y, 220, 1);
+
+    text->SetText("1234567890");  // too wide at 50: shrinks
+    painter.calls.clear();
+    canvas->Draw(painter);
+    ASSERT_EQ(painter.calls.size(), 1u);
+    EXPECT_LT(painter.calls[0].pixelSize, 50);
+    EXPECT_GE(painter.calls[0].dst.x, 380 - 0.5f);
+}
+
+}  // namespace
