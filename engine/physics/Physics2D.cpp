@@ -1,5 +1,6 @@
 #include "engine/physics/Physics2D.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -107,6 +108,10 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uns
         ray.hit.distance = ray.hit.fraction * distance;
     }
     return ray.hit;
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, std::string_view layerName) {
+    return Raycast(origin, direction, distance, Layers::Mask(layerName));
 }
 
 BoxCollider2D* Physics2D::OverlapPoint(Vec2 point, unsigned layerMask, bool includeTriggers) {

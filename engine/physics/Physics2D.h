@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit2D.h"
 
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -57,6 +58,8 @@ public:
     // The closest solid collider the ray meets within `distance`; triggers are skipped, and so is a
     // collider the ray starts in.
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, unsigned layerMask = kAllLayers);
+    // The same against the one layer of that name ("Enemy").
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, std::string_view layerName);
     // A collider that contains `point`, or nullptr.
     static BoxCollider2D* OverlapPoint(Vec2 point, unsigned layerMask = kAllLayers, bool includeTriggers = false);
     // Replaces the contents of `out` with the colliders that overlap the circle; returns their count.

@@ -103,6 +103,23 @@ void PhysicsWorld::WakeTouching(b2Body& body) {
     body.SetAwake(true);
 }
 
+// Box2D only updates contacts with an awake moving body on one side: a static body put by code onto
+// a sleeping one (a trigger that follows the camera) would never meet it.
+void PhysicsWorld::WakeOverlapping(b2Body& body) {
+    struct Wake final : b2QueryCallback {
+        const b2Body* self;
+        bool ReportFixture(b2Fixture* fixture) override {
+            b2Body* other = fixture->GetBody();
+            if (other != self && other->GetType() != b2_staticBody && !other->IsAwake()) other->SetAwake(true);
+            return true;
+        }
+    } wake;
+    wake.self = &body;
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) _world->QueryAABB(&wake, f->GetAABB(i));
+    }
+}
+
 BodyLink* PhysicsWorld::LinkOf(b2Body* body) {
     return body ? reinterpret_cast<BodyLink*>(body->GetUserData().pointer) : nullptr;
 }
@@ -160,6 +177,7 @@ void PhysicsWorld::PullFromTransform(BodyLink& link) {
     const float angle = turned ? r.PlaneAngle() * kRadiansPerDegree : body.GetAngle();
     WakeTouching(body);
     body.SetTransform(to, angle);
+    if (body.GetType() == b2_staticBody) WakeOverlapping(body);
     if (body.GetType() == b2_dynamicBody) {
         b2Vec2 v = body.GetLinearVelocity();
         if (movedX) v.x = 0;

@@ -43,6 +43,8 @@ public:
     void DestroyBody(BodyLink& link);
     // Wakes the bodies touching `body` (before it moves away, changes or goes).
     static void WakeTouching(b2Body& body);
+    // Wakes the bodies whose bounds meet `body`'s fixtures (after code has put it somewhere new).
+    void WakeOverlapping(b2Body& body);
     static BodyLink* LinkOf(b2Body* body);
     static BoxCollider2D* ColliderOf(b2Fixture* fixture);
     // A collider change that Box2D cannot take now; it is made before or after the step.
