@@ -6,9 +6,11 @@
 #include "engine/core/World.h"
 #include "engine/platform/AssetLoader.h"
 #include "engine/platform/Automation.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
 
@@ -44,8 +46,7 @@ std::vector<std::filesystem::path> App::AssetRoots() {
         SDL_free(base);
         if (std::filesystem::is_directory(installed, ec)) roots.push_back(installed.lexically_normal());
     }
-    roots.emplace_back(FLOCKUP_GENERATED_ASSET_DIR);
-    roots.emplace_back(FLOCKUP_ASSET_DIR);
+    for (std::filesystem::path& root : AssetLoader::DefaultRoots()) roots.push_back(std::move(root));
     return roots;
 }
 
@@ -71,6 +72,9 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
     Automation::Get().Load(std::move(script));
 
     if (!Window::Open(config)) return false;
+    // Step 7 of the frame: the world through the camera, then the overlays (the UI canvas).
+    RenderSystem::Install();
+    Automation::Get().SetSection("vibrations", [] { return nlohmann::json(Device::vibrations()); });
     World::Get().LoadSceneNow(0);
     _running = true;
     _lastTicks = NowSeconds();
@@ -87,8 +91,10 @@ bool App::Frame() {
     if (!Window::headless()) {
         const double now = NowSeconds();
         if (!Window::focused()) {
-            // Paused: no game time passes while the window is in the background.
+            // Paused: no game time passes while the window is in the background, and what the
+            // pointer did there is not acted on later.
             _lastTicks = now;
+            Input::EndFrame();
             SDL_Delay(50);
             return true;
         }

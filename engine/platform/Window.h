@@ -1,5 +1,14 @@
 #pragma once
 // The platform window, or the offscreen target of a headless run. SDL stays behind this header.
+//
+// Windowed: landscape, AppConfig width × height (960 × 540) or the desktop with --fullscreen, F11
+// toggles full screen; resizable and high-DPI aware (Renderer fits the view to the drawable pixels:
+// ten world units tall, letterboxed beyond 21:9 or below 4:3). Mouse (pointer 0) and fingers
+// (pointers 1…) become Input pointer events in canvas points; keys become key events; Escape and the
+// platform's back key are the back action. Losing the focus pauses (App runs no frames, audio is
+// held) until it comes back. Opening the window opens the audio device and Device.
+// Headless: nothing is opened; audio is silent, and the first shot makes a 1920 × 1080 offscreen
+// target that later shots draw into.
 #include "engine/core/Math.h"
 #include "engine/platform/AppConfig.h"
 
@@ -19,6 +28,7 @@ public:
     static void Present();
     // False while the window has lost the focus: the game pauses.
     static bool focused();
+    static bool fullscreen();
     static bool headless();
     // True when presenting waits for the display (vsync): the app need not pace frames itself.
     static bool pacedByDisplay();

@@ -1,9 +1,10 @@
 #include "engine/render/ParticleEffect.h"
 
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 
 #include <algorithm>
@@ -18,7 +19,32 @@ std::uint8_t Mix(std::uint8_t a, std::uint8_t b, float t) {
     return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
 }
 
+// Each effect's generator starts from the next of these seeds, in the order effects are made.
+std::uint64_t NextSeed() {
+    static std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    seed += 0x9E3779B97F4A7C15ull;
+    return seed;
+}
+
+// Reused by every effect's collision queries.
+std::vector<BoxCollider2D*>& Overlaps() {
+    static std::vector<BoxCollider2D*> found;
+    return found;
+}
+
 }  // namespace
+
+ParticleEffect::ParticleEffect() : _random(NextSeed()) {}
+ParticleEffect::ParticleEffect(const ParticleEmission& emission) : _emission(emission), _random(NextSeed()) {}
+
+// splitmix64, mapped to [0, 1].
+float ParticleEffect::RandomValue() {
+    std::uint64_t z = (_random += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>((1u << 24) - 1);
+}
 
 void ParticleEffect::SetSprite(SpritePtr sprite, int index) {
     if (index < 0) return;
@@ -73,13 +99,13 @@ void ParticleEffect::Emit(int count) {
     const Vec2 origin = t.position().xy();
     const Rotation r = t.rotation();
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < e.maxParticles; ++i) {
-        const float angle = (e.direction + Random::Range(-0.5f, 0.5f) * e.spread) * kDegrees;
+        const float angle = (e.direction + (RandomValue() - 0.5f) * e.spread) * kDegrees;
         const Vec2 dir = r.Apply({std::cos(angle), std::sin(angle), 0}).xy();
-        const float speed = e.speed * (1 - Random::Range(0.0f, Clamp01(e.speedVariation)));
+        const float speed = e.speed * (1 - RandomValue() * Clamp01(e.speedVariation));
         Vec2 at = origin;
         if (e.radius > 0) {
-            const float a = Random::Range(0.0f, 360.0f) * kDegrees;
-            const float d = e.radius * std::sqrt(Random::Value());
+            const float a = RandomValue() * 360.0f * kDegrees;
+            const float d = e.radius * std::sqrt(RandomValue());
             at += Vec2{std::cos(a), std::sin(a)} * d;
         }
         Particle p;
@@ -117,7 +143,7 @@ void ParticleEffect::Simulate(float dt) {
     }
 
     // motion and collisions
-    const bool collide = _collidesWith != 0 && static_cast<bool>(hitQuery);
+    const bool collide = _collidesWith != 0;
     for (size_t i = 0; i < _particles.size();) {
         Particle& p = _particles[i];
         p.age += dt;
@@ -129,7 +155,7 @@ void ParticleEffect::Simulate(float dt) {
                 const float life = Clamp01(p.age / p.lifetime);
                 const float size = Lerp(e.size, e.endSize < 0 ? e.size : e.endSize, life);
                 const float radius = _collisionRadius > 0 ? _collisionRadius : size / 2;
-                SceneObject* other = hitQuery(p.position, radius, _collidesWith);
+                SceneObject* other = HitAt(p.position, radius);
                 if (other && p.lastHit.Get() != other) {
                     p.lastHit = Ref<SceneObject>(other);
                     _hits.emplace_back(other);
@@ -149,22 +175,36 @@ void ParticleEffect::Simulate(float dt) {
     if (!_hits.empty()) DispatchHits();
 }
 
+// The first solid collider on the effect's layers under the circle, outside the effect's own line
+// of objects.
+SceneObject* ParticleEffect::HitAt(Vec2 centre, float radius) const {
+    std::vector<BoxCollider2D*>& found = Overlaps();
+    if (Physics2D::OverlapCircle(centre, radius, _collidesWith, found, false) == 0) return nullptr;
+    for (BoxCollider2D* collider : found) {
+        SceneObject* other = &collider->sceneObject();
+        bool own = false;
+        for (const SceneObject* o = &sceneObject(); o && !own; o = o->parent()) own = o == other;
+        if (!own) return other;
+    }
+    return nullptr;
+}
+
 // Reported after the step, so that a handler may deactivate the effect or remove what was hit.
 void ParticleEffect::DispatchHits() {
-    Ref<SceneObject> self(&sceneObject());
-    for (size_t h = 0; h < _hits.size(); ++h) {
+    Ref<ParticleEffect> self(this);
+    for (size_t h = 0; h < _hits.size() && self && isActiveAndEnabled(); ++h) {
         SceneObject* other = _hits[h].Get();
         if (!other) continue;
         const auto& mine = sceneObject().components();
-        for (size_t i = 0; i < mine.size() && isActiveAndEnabled(); ++i) mine[i]->OnParticleCollision(*other);
-        if (!self || !isActiveAndEnabled()) break;
-        other = _hits[h].Get();
-        if (!other) continue;
-        const auto& theirs = other->components();
-        for (size_t i = 0; i < theirs.size() && self; ++i) theirs[i]->OnParticleCollision(*self.Get());
-        if (!self || !isActiveAndEnabled()) break;
+        // A handler may add components: go by index, and stop once the effect is gone or off.
+        for (size_t i = 0; i < mine.size() && self && isActiveAndEnabled(); ++i) {
+            if (!mine[i]->isActiveAndEnabled()) continue;
+            SceneObject* target = _hits[h].Get();
+            if (!target) break;
+            mine[i]->OnParticleCollision(*target);
+        }
     }
-    _hits.clear();
+    if (self) _hits.clear();
 }
 
 // ---- drawing

@@ -1,15 +1,19 @@
 #pragma once
 // A particle effect: emits small sprites from its object's world position, moves them under
 // gravity in world space, fades and resizes them over their life, and draws them in the world pass.
-// Particles can hit colliders: each particle reports a hit with an object once, to every component
-// of the effect's object (and of the object hit) through OnParticleCollision.
+// Particles can hit colliders: a particle that overlaps a solid collider (triggers are let through)
+// on one of the layers it collides with reports the hit once, after the step, to every component of
+// the effect's own object through OnParticleCollision(the object hit). The effect's own object and
+// the objects above it are never hit by its particles.
+// Emission draws from the effect's own generator, not the game's shared one: adding or removing an
+// effect does not change the game's random draws, and a run still replays exactly.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
-#include <functional>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -39,13 +43,8 @@ struct ParticleEmission {
 
 class ParticleEffect : public Component {
 public:
-    // What particles hit: the first solid collider of the layer mask that overlaps the circle, or
-    // nullptr. Set once by the physics module (and by tests); empty means particles hit nothing.
-    using HitQuery = std::function<SceneObject*(Vec2 centre, float radius, unsigned layerMask)>;
-    static inline HitQuery hitQuery;
-
-    ParticleEffect() = default;
-    explicit ParticleEffect(const ParticleEmission& emission) : _emission(emission) {}
+    ParticleEffect();
+    explicit ParticleEffect(const ParticleEmission& emission);
 
     // set-up
     ParticleEmission& emission() { return _emission; }
@@ -63,8 +62,8 @@ public:
     int spriteCount() const { return static_cast<int>(_sheet.size()); }
     void SetSheetTiles(int columns, int rows);
 
-    // Collisions: layers whose solid colliders particles hit (0: none), the radius of a particle's
-    // collision circle (≤ 0: half its size), and whether a particle dies on its hit.
+    // Collisions: layers whose solid colliders particles hit (0: none, the default), the radius of a
+    // particle's collision circle (≤ 0: half its size), and whether a particle dies on its hit.
     unsigned collidesWith() const { return _collidesWith; }
     void SetCollidesWith(unsigned layerMask) { _collidesWith = layerMask; }
     float collisionRadius() const { return _collisionRadius; }
@@ -103,7 +102,9 @@ public:
 
 private:
     void Emit(int count);
+    SceneObject* HitAt(Vec2 centre, float radius) const;
     void DispatchHits();
+    float RandomValue();
 
     ParticleEmission _emission;
     std::vector<SpritePtr> _sheet;
@@ -121,6 +122,7 @@ private:
     float _owed = 0;  // fractional particles due
     std::vector<Particle> _particles;
     std::vector<Ref<SceneObject>> _hits;  // gathered while simulating, reported after
+    std::uint64_t _random;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 namespace engine {
@@ -104,6 +105,7 @@ struct State {
     long frame = 1;
     std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
     std::map<TextKey, Entry, TextKeyLess> texts;
+    std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
     bool fontSearched = false;
@@ -305,6 +307,7 @@ void Renderer::Shutdown() {
     State& s = S();
     DropCache(s.sprites);
     DropCache(s.texts);
+    s.brokenSprites.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
     if (s.ttfReady) {
@@ -467,6 +470,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         it->second.lastUsed = s.frame;
         return it->second.texture.get();
     }
+    if (s.brokenSprites.count(file) != 0) return nullptr;
     Trim(s.sprites, kSpriteCacheLimit);
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
@@ -479,7 +483,11 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     }
     ++s.stats.spriteRasters;
     TexturePtr texture = MakeTexture(surface);
-    if (!texture) Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());
+    if (!texture) {
+        Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());
+        s.brokenSprites.emplace(file);
+        return nullptr;
+    }
     auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h}, Entry{std::move(texture), s.frame});
     (void)added;
     return it->second.texture.get();

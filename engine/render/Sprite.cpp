@@ -108,6 +108,12 @@ SpritePtr Sprites::Load(std::string_view resourcePath) {
     sprite->file = *file;
     sprite->isVector = EndsWith(file->native(), ".svg");
     if (const auto bytes = AssetLoader::ReadFile(*file)) {
+        if (sprite->isVector && bytes->find("<svg") == std::string::npos) {
+            // Not a picture: refused here, before the rasteriser (which leaks on such files).
+            c.missing.emplace(resourcePath);
+            Log::Warning("sprite {} is no SVG picture (no <svg> element in {})", resourcePath, file->string());
+            return nullptr;
+        }
         sprite->naturalSize = sprite->isVector ? SvgSize(*bytes, sprite->naturalSize) : PngSize(*bytes, sprite->naturalSize);
     }
     SpritePtr out = sprite;

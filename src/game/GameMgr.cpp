@@ -1,0 +1,362 @@
+#include "game/GameMgr.h"
+
+#include "audio/AudioMgr.h"
+#include "birds/CalledBird.h"
+#include "birds/MainBird.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/AssetLoader.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "foundation/GameSettings.h"
+#include "game/BgImgPanel.h"
+#include "game/Helper.h"
+#include "game/PlayerData.h"
+#include "game/ShopItemCsv.h"
+#include "level/BarrierLayer.h"
+#include "rewards/CheckAds.h"
+#include "ui/HUDPanel.h"
+#include "ui/UICanvas.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Pelto {
+namespace {
+
+// The entry of a per-skin list for the skin in use, or nullptr (with one log line) when the list
+// has none for it: a skin number read from a damaged preference file must not crash the run.
+template <typename T>
+const T* SkinEntry(const std::vector<T>& list, const char* what) {
+    const int skin = PlayerData::Instance().curUseBird;
+    if (skin >= 1 && skin <= static_cast<int>(list.size())) return &list[static_cast<size_t>(skin - 1)];
+    engine::Log::Warning("GameMgr: no {} for skin {} (the list holds {})", what, skin, list.size());
+    return nullptr;
+}
+
+// The whole course of obstacles and caged birds goes at once.
+void HideCourse() {
+    if (BarrierLayer* layer = BarrierLayer::Instance.Get()) layer->sceneObject().SetActive(false);
+}
+
+}  // namespace
+
+const char* ToString(GameMgr::EState state) {
+    switch (state) {
+        case GameMgr::EState::None: return "None";
+        case GameMgr::EState::NewerGuide: return "NewerGuide";
+        case GameMgr::EState::Start: return "Start";
+        case GameMgr::EState::Playing: return "Playing";
+        case GameMgr::EState::Over: return "Over";
+        case GameMgr::EState::Pass: return "Pass";
+    }
+    return "None";
+}
+
+GameMgr::GameMgr() {
+    DefineCall("HandleCallBirdLeave", [this] { HandleCallBirdLeave(); });
+    DefineCall("OnCollect", [this] { OnCollect(); });
+}
+
+GameMgr::~GameMgr() = default;
+
+// ---- engine hooks
+
+void GameMgr::Awake() {
+    Mornel::GameSettings::app.Load();
+    if (m_IsClearData) PlayerData::Instance().Clear();
+    PlayerData::Instance().Load();
+    _LoadShopItemCsv();
+    Helper::PreloadBirdSprites();
+}
+
+void GameMgr::Start() {
+    AudioMgr::Instance()->PlayBgMusic();
+    EnterState(EState::NewerGuide);
+}
+
+void GameMgr::Update() { _DoPlaying(); }
+
+void GameMgr::_LoadShopItemCsv() {
+    shopItemCsv = std::make_unique<ShopItemCsv>();
+    // A missing table has been reported by the loader; the shop then simply lists nothing.
+    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) shopItemCsv->Load(*text);
+}
+
+// ---- queries
+
+bool GameMgr::IsNestOccupyed(int index) const {
+    return index >= 0 && index < NewNestIndex() && static_cast<bool>(calledBirds[static_cast<size_t>(index)]);
+}
+
+engine::SceneObject* GameMgr::GetTargetObj() const {
+    if (!calledBirds.empty()) {
+        if (CalledBird* top = calledBirds.front().Get()) return &top->sceneObject();
+    }
+    return theBird();
+}
+
+// ---- state machine
+
+void GameMgr::EnterState(EState newState) {
+    if (newState == _state) return;
+    const EState old = _state;
+    _state = newState;
+    switch (newState) {
+        case EState::Start:
+            _SpawnMainBird();
+            break;
+        case EState::Playing:
+            if (m_gamePassPos && theBird()) _totalPress = m_gamePassPos->transform().position().x - theBird()->transform().position().x;
+            break;
+        case EState::Over:
+            _OnDead();
+            break;
+        case EState::Pass:
+            SetCallBirdNone();
+            InvalidCallBird();
+            break;
+        case EState::None:
+        case EState::NewerGuide:
+            break;
+    }
+    StateChangedEvent.Invoke(newState, old);
+}
+
+void GameMgr::_SpawnMainBird() {
+    engine::SceneObject* parent = m_startPoint ? m_startPoint->sceneObject().parent() : nullptr;
+    engine::SceneObject* copy = engine::World::Get().Spawn(m_templateMainBird, parent);
+    if (!copy) return;
+    _theBird = copy;
+    if (m_startPoint) copy->transform().SetPosition(m_startPoint->position());
+    _mainBird = copy->GetComponent<MainBird>();
+    if (_mainBird && m_endPoint) _mainBird->OnSpawn(*m_endPoint);
+    ChangeMainBirdSkin();
+}
+
+void GameMgr::ChangeMainBirdSkin() {
+    if (!theBird()) return;
+    engine::SceneObject* anim = theBird()->Find("Normal/Anim");
+    engine::Animator* animator = anim ? anim->GetComponent<engine::Animator>() : nullptr;
+    if (!animator) return;
+    if (const auto* controller = SkinEntry(m_mainBirdAnimtorControllers, "animator controller")) {
+        animator->SetController(*controller);
+    }
+}
+
+// ---- play
+
+void GameMgr::_DoPlaying() {
+    if (_state != EState::Playing) return;
+    _Follow();
+    _UpdateProgress();
+}
+
+void GameMgr::_Follow() {
+    if (!m_MainCamera) return;
+    engine::Transform& camera = m_MainCamera->transform();
+    camera.Translate({m_mainCameraSpeed * engine::Time::deltaTime(), 0, 0});
+    transform().SetPosition(camera.position());
+    if (MainBird* bird = _mainBird.Get()) bird->Follow();
+}
+
+void GameMgr::_UpdateProgress() {
+    if (!m_gamePassPos || !theBird()) return;
+    const float d = m_gamePassPos->transform().position().x - theBird()->transform().position().x;
+    // A run that began on the finish line has nothing left to cover.
+    float progress = _totalPress != 0 ? (_totalPress - d) / _totalPress : 1.0f;
+    progress = std::min(progress, 1.0f);
+    PlayerData::Instance().curScores = static_cast<int>(progress * 200.0f);
+    UICanvas* canvas = UICanvas::Instance();
+    if (canvas && canvas->m_hudPanel) {
+        if (auto* hud = canvas->m_hudPanel->GetComponent<HUDPanel>()) hud->SetProgress(progress);
+    }
+}
+
+// ---- called birds
+
+void GameMgr::HandleCallBird() {
+    engine::SceneObject* copy = engine::World::Get().Spawn(m_templateCalledBird);
+    if (!copy) return;
+    if (auto* renderer = copy->GetComponent<engine::SpriteRenderer>()) {
+        if (const auto* sprite = SkinEntry(m_callBirdSprites, "called-bird sprite")) renderer->SetSprite(*sprite);
+    }
+    _numOfCalledBird += 1;
+    copy->SetName("CallBird" + std::to_string(_numOfCalledBird));
+    if (auto* bird = copy->GetComponent<CalledBird>()) bird->OnSpawn(NewNestIndex());
+    PlayAudio("Fly1");
+}
+
+void GameMgr::HandleUncallBird() {
+    if (MainBird* bird = _mainBird.Get()) bird->SetState(MainBird::EState::Fall);
+    if (calledBirds.empty()) return;
+    if (CalledBird* top = calledBirds.front().Get()) {
+        top->Outo();
+    } else {
+        calledBirds.erase(calledBirds.begin());
+    }
+    UICanvas::Instance()->AddSkillPoint();
+    _isMainBirdFall = true;
+    PlayAudio("Leave1");
+}
+
+void GameMgr::HandleCastSkill() {
+    if (theBird()) {
+        if (auto* bird = theBird()->GetComponent<MainBird>()) bird->EnterBurst();
+    }
+    m_mainCameraSpeed = 2.0f;
+}
+
+void GameMgr::HandleStopSkill() { m_mainCameraSpeed = 1.0f; }
+
+void GameMgr::OnInto(CalledBird& callBird) {
+    calledBirds.emplace_back(&callBird);
+    if (_isMainBirdFall) {
+        if (CalledBird* lowest = _lastCallBird()) callBird.SetIntoNestIndex(lowest->intoNestIndex() + 1);
+        return;
+    }
+    UpdateIntoedBirdsPostion();
+    if (MainBird* bird = _mainBird.Get()) bird->SetState(MainBird::EState::Up);
+}
+
+CalledBird* GameMgr::_lastCallBird() const {
+    CalledBird* pick = nullptr;
+    for (const auto& ref : calledBirds) {
+        CalledBird* b = ref.Get();
+        if (!b) continue;
+        if (!pick || b->intoNestIndex() > pick->intoNestIndex()) pick = b;
+    }
+    return pick;
+}
+
+void GameMgr::UpdateIntoedBirdsPostion() {
+    _isMainBirdFall = false;
+    for (size_t i = 0; i < calledBirds.size(); ++i) {
+        CalledBird* b = calledBirds[i].Get();
+        if (b && b->intoNestIndex() != static_cast<int>(i)) b->SetIntoNestIndex(static_cast<int>(i));
+    }
+}
+
+void GameMgr::OnOuto(CalledBird& bird, bool /*mIsDead*/) {
+    auto it = std::find_if(calledBirds.begin(), calledBirds.end(),
+                           [&](const engine::Ref<CalledBird>& r) { return r.Get() == &bird; });
+    if (it != calledBirds.end()) calledBirds.erase(it);
+}
+
+void GameMgr::HandleCallBirdLeave() {
+    if (_isLeaving) return;
+    _isLeaving = true;
+    for (int i = static_cast<int>(calledBirds.size()) - 1; i >= 1; --i) {
+        if (CalledBird* b = calledBirds[static_cast<size_t>(i)].Get()) b->OnLeave();
+        calledBirds.erase(calledBirds.begin() + i);
+    }
+    _isLeaving = false;
+}
+
+// ---- death
+
+void GameMgr::_OnDead() {
+    if (m_killZone) m_killZone->SetActive(false);
+    if (m_TopZone) m_TopZone->SetActive(false);
+    const int n = engine::Random::Range(1, 4);
+    PlayAudio("Dead" + std::to_string(n));
+    Vibrate();
+    Invoke("HandleCallBirdLeave", 1.5f);
+}
+
+// ---- finish
+
+void GameMgr::ChangeKillZone() {
+    if (BgImgPanel* bg = BgImgPanel::Instance.Get()) bg->ChangeState(BgImgPanel::EState::Pass);
+    HideCourse();
+    UICanvas::Instance()->HideSkillButton();
+    if (m_killZone) {
+        if (auto* collider = m_killZone->GetComponent<engine::BoxCollider2D>()) collider->SetIsTrigger(false);
+        m_killZone->SetTag("Untagged");
+        m_killZone->transform().SetLocalPosition({0, -4.9f, 0});
+    }
+    m_mainCameraSpeed = 1.0f;
+}
+
+void GameMgr::SetCallBirdNone() {
+    for (const auto& ref : calledBirds) {
+        if (CalledBird* b = ref.Get()) b->OnEnterNone();
+    }
+}
+
+void GameMgr::InvalidCallBird() {
+    const float floorY = m_killZone ? m_killZone->transform().position().y : 0.0f;
+    for (int i = static_cast<int>(calledBirds.size()) - 1; i >= 1; --i) {
+        CalledBird* b = calledBirds[static_cast<size_t>(i)].Get();
+        if (!b) {
+            calledBirds.erase(calledBirds.begin() + i);
+            continue;
+        }
+        if (b->transform().position().y < floorY) {
+            b->OnLeave();
+            calledBirds.erase(calledBirds.begin() + i);
+        }
+    }
+}
+
+void GameMgr::OnPassGameCollect() { InvokeRepeating("OnCollect", 0.0f, 0.7f); }
+
+void GameMgr::OnCollect() {
+    if (!calledBirds.empty()) {
+        CalledBird* b = _lastCallBird();
+        if (!b) {
+            // Only destroyed entries are left; they earn nothing.
+            calledBirds.clear();
+            return;
+        }
+        b->FlyToGold(calledBirds.size() == 1);
+        OnOuto(*b, false);
+        return;
+    }
+    CancelInvoke("OnCollect");
+    OnDelayShowPassGame();
+}
+
+void GameMgr::OnDelayShowPassGame() { UICanvas::Instance()->SwitchOverPanel(true); }
+
+// ---- ways out
+
+void GameMgr::HandleContinue() {
+    if (_state == EState::Over) {
+        RestartGame();
+    } else if (_state == EState::Pass) {
+        PassGame();
+    }
+}
+
+void GameMgr::RestartGame() {
+    if (CheckAds* ads = CheckAds::mInstance.Get()) {
+        ads->StartAds(1, -1);
+    } else {
+        engine::World::Get().LoadScene(0);
+    }
+}
+
+void GameMgr::PassGame() {
+    PlayerData::Instance().curLevel += 1;
+    PlayerData::Instance().Save();
+    engine::World::Get().LoadScene(0);
+}
+
+// ---- feedback
+
+void GameMgr::PlayAudio(std::string_view name) {
+    if (Mornel::GameSettings::app.enableSound()) AudioMgr::Instance()->PlayMusic(name);
+}
+
+void GameMgr::Vibrate() {
+    if (Mornel::GameSettings::app.enableVibrate()) engine::Device::Vibrate();
+}
+
+}  // namespace Pelto

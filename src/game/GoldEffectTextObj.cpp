@@ -1,0 +1,36 @@
+#include "game/GoldEffectTextObj.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/PlayerData.h"
+
+#include <fmt/format.h>
+
+namespace Pelto {
+
+void GoldEffectTextObj::OnEffect(int num, bool mIsAdd, int mTimes) {
+    _num = num;
+    _IsAdd = mIsAdd;
+    _times = mTimes;
+    if (engine::Text* times = m_TimesText.Get()) times->SetText(fmt::format("{}", mTimes));
+    if (engine::SceneObject* child = sceneObject().Find(kAmountChild)) {
+        if (auto* amount = child->GetComponent<engine::Text>()) {
+            amount->SetText(fmt::format("{}{}", mIsAdd ? "+ " : "- ", num * mTimes));
+        }
+    }
+}
+
+void GoldEffectTextObj::Update() {
+    if (_keepTimes > 0) {
+        _keepTimes -= engine::Time::deltaTime();
+        return;
+    }
+    if (_destroySelf) return;
+    _destroySelf = true;
+    PlayerData::Instance().curGold += _IsAdd ? _times * _num : _times * -_num;
+    engine::World::Get().Destroy(&sceneObject());
+}
+
+}  // namespace Pelto

@@ -1,0 +1,264 @@
+#include "scenes/GameScene.h"
+
+#include "audio/AudioMgr.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/AssetLoader.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/BgImgPanel.h"
+#include "game/GameMgr.h"
+#include "game/MainCameraController.h"
+#include "game/ShopItemCsv.h"
+#include "rewards/CheckAds.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIFactory.h"
+#include "scenes/LevelTemplates.h"
+#include "ui/HUDPanel.h"
+#include "ui/UICanvas.h"
+#include "scenes/RunTemplates.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace Pelto {
+namespace {
+
+// ---- layout of the run, world units
+// The camera starts halfway up its band (3.7 to 5.5) at the left end of the course.
+constexpr engine::Vec3 kCameraStart{0, 4.5f, -10};
+// The player's bird plays this far behind the camera's centre and a little above it.
+constexpr float kBirdBehindCamera = 4.0f;
+constexpr float kBirdAboveCamera = 1.0f;
+// It flies in from above the left edge of the view.
+constexpr engine::Vec3 kStartPoint{-12, 8.5f, 1};
+// The top zone hangs above the bird's play x, half a unit below the top of the view: the bird stops
+// rising 2 units below it.
+constexpr float kTopZoneAboveCamera = 4.5f;
+// The kill zone lies just below the view until the finish, then becomes the floor at the bottom.
+constexpr engine::Vec3 kKillZoneStart{0, -6.0f, 0};
+constexpr engine::Vec2 kKillZoneSize{60, 1};
+// The finish marker stands where the level moves it; "Pass1" this far before it.
+constexpr engine::Vec3 kFinishStart{100, 4.5f, 0};
+constexpr float kPass1Before = 8.0f;
+constexpr engine::Vec2 kFinishTriggerSize{1, 40};
+
+// ---- background, canvas units (the view is 1080 tall)
+constexpr float kCanvasUnit = 10.0f / 1080.0f;
+constexpr float kBackgroundDepth = 20;  // behind the course, in front of the camera's far side
+constexpr engine::Vec3 kStartImgAt{0, 0, 0};
+constexpr engine::Vec3 kEndImgAt{0, -600, 0};
+constexpr engine::Vec2 kPictureSize{1080, 1080};
+constexpr engine::Vec2 kSkySize{2400, 1080};
+constexpr int kSkyOrder = -200;
+constexpr int kPictureOrder = -100;
+
+constexpr float kFlyFrameRate = 12;
+
+// The skin numbers of the shop table: 1 up to its largest ID (every per-skin list covers them all).
+int SkinCount() {
+    ShopItemCsv table;
+    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) table.Load(*text);
+    int count = 0;
+    for (const auto& row : table.GetRowList()) {
+        try {
+            count = std::max(count, std::stoi(row.ID));
+        } catch (const std::exception&) {
+            // A row without a number names no skin; the table's reader has reported it.
+        }
+    }
+    return std::max(count, 1);
+}
+
+void FillSkinLists(GameMgr& mgr) {
+    const int skins = SkinCount();
+    for (int n = 1; n <= skins; ++n) {
+        std::vector<engine::SpritePtr> frames;
+        for (int f = 0; f < 4; ++f) frames.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/fly{}", n, f)));
+        mgr.m_mainBirdAnimtorControllers.push_back(
+            std::make_shared<engine::AnimatorController>("Fly", std::move(frames), kFlyFrameRate));
+        mgr.m_mainBirdDeadSprites.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/dead", n)));
+        mgr.m_callBirdSprites.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/called", n)));
+    }
+}
+
+engine::SceneObject* Picture(engine::Scene& scene, engine::SceneObject& parent, const char* name,
+                             const char* sprite, engine::Vec3 at, engine::Vec2 size, int order) {
+    engine::SceneObject* o = scene.CreateObject(name, &parent);
+    o->transform().SetLocalPosition(at);
+    auto* r = o->AddComponent<engine::SpriteRenderer>(engine::Sprites::Load(sprite));
+    r->SetSize(size);
+    r->SetSortingOrder(order);
+    return o;
+}
+
+engine::SceneObject* Trigger(engine::Scene& scene, engine::SceneObject* parent, const char* name, const char* tag,
+                             engine::Vec3 at, engine::Vec2 size, bool trigger) {
+    engine::SceneObject* o = scene.CreateObject(name, parent);
+    o->SetTag(tag);
+    o->transform().SetLocalPosition(at);
+    o->AddComponent<engine::BoxCollider2D>(size, engine::Vec2{}, trigger);
+    return o;
+}
+
+// ---- panels, canvas units
+constexpr engine::Vec2 kPlayButtonSize{420, 140};
+constexpr engine::Vec2 kRoundButtonSize{190, 190};
+constexpr engine::Vec2 kProgressSize{900, 36};
+constexpr engine::Color kShade{0, 0, 0, 140};
+
+engine::Button& Button(engine::SceneObject& parent, const char* name, const char* label, engine::Vec2 anchor,
+                       engine::Vec2 at, engine::Vec2 size, const char* sprite) {
+    engine::Button& b = engine::CreateButton(parent, name, label, size, engine::Sprites::Load(sprite));
+    engine::PlaceAt(engine::RectOf(b), anchor, at, size);
+    return b;
+}
+
+// An object over the whole screen that draws nothing and takes no pointer.
+engine::SceneObject& Layer(engine::SceneObject& parent, const char* name) {
+    engine::RectTransform& rect = engine::CreateUIObject(parent, name);
+    engine::StretchToParent(rect);
+    return rect.sceneObject();
+}
+
+// The panels the run needs: the title's start control, the HUD with its three buttons, the finish
+// offer and the result panel's continue.
+void SetupPanels(engine::Scene& scene) {
+    engine::Canvas& canvas = engine::CreateCanvas(scene, "UICanvas");
+    engine::SceneObject& root = canvas.sceneObject();
+    auto* ui = root.AddComponent<UICanvas>();
+
+    // the HUD: "progress" at the top, the "skill" group of buttons at the bottom
+    engine::SceneObject& hud = Layer(root, "hudPanel");
+    engine::SceneObject& progress = Layer(hud, "progress");
+    engine::Slider& slider = engine::CreateSlider(progress, "gameSlider", kProgressSize);
+    engine::PlaceAt(engine::RectOf(slider), {0.5f, 1}, {0, -60}, kProgressSize);
+    slider.SetInteractable(false);
+    engine::SceneObject& skill = Layer(hud, "skill");
+    engine::Button& call = Button(skill, "callButton", "", {1, 0}, {-140, 140}, kRoundButtonSize, "Sprite/ui/icon_call");
+    engine::Button& uncall =
+        Button(skill, "uncallButton", "", {0, 0}, {140, 140}, kRoundButtonSize, "Sprite/ui/icon_uncall");
+    engine::Button& cast = Button(skill, "castButton", "Cast", {1, 0}, {-360, 140}, kRoundButtonSize, "Sprite/ui/skill_ring");
+    if (auto* fill = cast.sceneObject().GetComponent<engine::Image>()) fill->SetFillMethod(engine::Image::FillMethod::Radial360);
+    auto* hudPanel = hud.AddComponent<HUDPanel>();
+    hudPanel->m_gameSlider = &slider;
+    hudPanel->m_callButton = &call.sceneObject();
+    hudPanel->m_uncallButton = &uncall.sceneObject();
+    hudPanel->m_castButton = &cast.sceneObject();
+
+    // the title: start a run, and the start picture sinks away
+    engine::Image& start = engine::CreatePanel(root, "startPanel", {0, 0, 0, 0});
+    engine::Button& startClick =
+        Button(start.sceneObject(), "startClick", "Play", {0.5f, 0.25f}, {0, 0}, kPlayButtonSize, "Sprite/ui/button_green");
+    startClick.onClick.AddPersistentListener([] {
+        GameMgr::Instance()->EnterState(GameMgr::EState::Start);
+        if (BgImgPanel* bg = BgImgPanel::Instance.Get()) bg->ChangeState(BgImgPanel::EState::Start);
+    });
+
+    // the finish offer: double the gold, or collect as it is
+    engine::Image& offer = engine::CreatePanel(root, "doublePanel", kShade);
+    engine::SceneObject* offerObj = &offer.sceneObject();
+    Button(*offerObj, "DoubleButton", "Gold x2", {0.5f, 0.5f}, {-260, 0}, kPlayButtonSize, "Sprite/ui/button_green")
+        .onClick.AddPersistentListener([offerRef = engine::Ref<engine::SceneObject>(offerObj)] {
+            if (offerRef) offerRef->SetActive(false);
+            if (CheckAds* ads = CheckAds::mInstance.Get()) ads->StartAds(4, -1);
+        });
+    Button(*offerObj, "cancelButton", "Collect", {0.5f, 0.5f}, {260, 0}, kPlayButtonSize, "Sprite/ui/button")
+        .onClick.AddPersistentListener([offerRef = engine::Ref<engine::SceneObject>(offerObj)] {
+            if (offerRef) offerRef->SetActive(false);
+            GameMgr::Instance()->OnPassGameCollect();
+        });
+    offerObj->SetActive(false);
+
+    // the result panel: continue restarts after a death, or goes on to the next level
+    engine::Image& over = engine::CreatePanel(root, "overPanel", kShade);
+    Button(over.sceneObject(), "continueButton", "Continue", {0.5f, 0.3f}, {0, 0}, kPlayButtonSize, "Sprite/ui/button_green")
+        .onClick.AddPersistentListener([] { GameMgr::Instance()->HandleContinue(); });
+    over.sceneObject().SetActive(false);
+
+    ui->m_hudPanel = &hud;
+    ui->m_startPanel = &start.sceneObject();
+    ui->m_doublePanel = offerObj;
+    ui->m_overPanel = &over.sceneObject();
+}
+
+}  // namespace
+
+void SetupGameScene(engine::Scene& scene) {
+    // camera
+    engine::SceneObject* cameraObj = scene.CreateObject("Main Camera");
+    cameraObj->transform().SetPosition(kCameraStart);
+    auto* camera = cameraObj->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(5);
+    cameraObj->AddComponent<MainCameraController>();
+
+    // background: a panel in canvas units centred on the view, drawn behind everything
+    engine::SceneObject* bgObj = scene.CreateObject("BgImgPanel", cameraObj);
+    bgObj->transform().SetLocalPosition({0, 0, kBackgroundDepth});
+    bgObj->transform().SetLocalScale({kCanvasUnit, kCanvasUnit, 1});
+    Picture(scene, *bgObj, "Sky", "Sprite/bg/sky", {0, 0, 1}, kSkySize, kSkyOrder);
+    engine::SceneObject* startImg =
+        Picture(scene, *bgObj, "StartImg", "Sprite/bg/start", kStartImgAt, kPictureSize, kPictureOrder);
+    engine::SceneObject* endImg =
+        Picture(scene, *bgObj, "EndImg", "Sprite/bg/end", kEndImgAt, kPictureSize, kPictureOrder);
+    endImg->SetActive(false);
+    auto* bg = bgObj->AddComponent<BgImgPanel>();
+    bg->StartImg = &startImg->transform();
+    bg->EndImg = &endImg->transform();
+
+    // start and end of the fly-in
+    engine::SceneObject* startPoint = scene.CreateObject("StartPoint");
+    startPoint->transform().SetPosition(kStartPoint);
+    engine::SceneObject* endPoint = scene.CreateObject("EndPoint");
+    endPoint->transform().SetPosition(
+        {kCameraStart.x - kBirdBehindCamera, kCameraStart.y + kBirdAboveCamera, kStartPoint.z});
+
+    // the finish marker: "Pass1" before it, "Pass2" at it
+    engine::SceneObject* finish = scene.CreateObject("PassGamePos");
+    finish->transform().SetPosition(kFinishStart);
+    Trigger(scene, finish, "Pass1", "Pass1", {-kPass1Before, 0, 0}, kFinishTriggerSize, true);
+    Trigger(scene, finish, "Pass2", "Pass2", {0, 0, 0}, kFinishTriggerSize, false);
+    SetupLevel(scene, *finish);
+
+    // the game manager travels with the camera, and the kill zone and the top zone with it
+    engine::SceneObject* mgrObj = scene.CreateObject("GameMgr");
+    mgrObj->transform().SetPosition(kCameraStart);
+    engine::SceneObject* killZone =
+        Trigger(scene, mgrObj, "KillZone", "KillZone", kKillZoneStart, kKillZoneSize, true);
+    engine::SceneObject* topZone = scene.CreateObject("TopZone", mgrObj);
+    topZone->transform().SetLocalPosition({-kBirdBehindCamera, kTopZoneAboveCamera, 0});
+
+    auto* mgr = mgrObj->AddComponent<GameMgr>();
+    mgr->m_templateMainBird = MainBirdTemplate();
+    mgr->m_templateCalledBird = CalledBirdTemplate();
+    mgr->m_MainCamera = cameraObj;
+    mgr->m_killZone = killZone;
+    mgr->m_TopZone = topZone;
+    mgr->m_gamePassPos = finish;
+    mgr->m_startPoint = &startPoint->transform();
+    mgr->m_endPoint = &endPoint->transform();
+    FillSkinLists(*mgr);
+
+    // audio: effects first, music second
+    engine::SceneObject* audioObj = scene.CreateObject("AudioMgr");
+    audioObj->AddComponent<engine::AudioSource>();
+    audioObj->AddComponent<engine::AudioSource>();
+    audioObj->AddComponent<AudioMgr>();
+
+    scene.CreateObject("CheckAds")->AddComponent<CheckAds>();
+
+    SetupPanels(scene);
+}
+
+}  // namespace Pelto

@@ -1,0 +1,61 @@
+#include "scenes/RunTemplates.h"
+
+#include "birds/CalledBird.h"
+#include "birds/MainBird.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "scenes/LevelTemplates.h"
+
+namespace Pelto {
+namespace {
+
+// Birds draw above the course and below nothing else of the world.
+constexpr int kBirdSortingOrder = 10;
+
+}  // namespace
+
+engine::Template MainBirdTemplate() {
+    return {"MainBird", [](engine::SceneObject& root) {
+                root.SetTag("Player");
+                auto* body = root.AddComponent<engine::Rigidbody2D>();
+                body->SetGravityScale(0);
+                body->SetFreezeRotation(true);
+                // Narrower than the picture, so an obstacle ahead reaches the 0.5 forward ray before
+                // the bodies hold each other apart; shorter, so nest 0 hangs just below it.
+                root.AddComponent<engine::BoxCollider2D>(engine::Vec2{0.9f, 1.2f}, engine::Vec2{}, true);
+                root.AddComponent<engine::AudioSource>();
+                auto* deadLook = root.AddComponent<engine::SpriteRenderer>();
+                deadLook->SetSize({kMainBirdWidth, kMainBirdHeight});
+                deadLook->SetSortingOrder(kBirdSortingOrder);
+                auto* bird = root.AddComponent<MainBird>();
+
+                engine::SceneObject* normal = root.scene()->CreateObject("Normal", &root);
+                engine::SceneObject* anim = root.scene()->CreateObject("Anim", normal);
+                auto* look = anim->AddComponent<engine::SpriteRenderer>();
+                look->SetSize({kMainBirdWidth, kMainBirdHeight});
+                look->SetSortingOrder(kBirdSortingOrder);
+                anim->AddComponent<engine::Animator>();
+
+                bird->m_mainBirdFPS = &BuildSkillEffect(root);
+            }};
+}
+
+engine::Template CalledBirdTemplate() {
+    return {"CalledBird", [](engine::SceneObject& root) {
+                root.SetTag("CalledBird");
+                auto* body = root.AddComponent<engine::Rigidbody2D>();
+                body->SetGravityScale(0);
+                root.AddComponent<engine::BoxCollider2D>(engine::Vec2{0.9f, kCalledBirdSize}, engine::Vec2{}, true);
+                auto* look = root.AddComponent<engine::SpriteRenderer>();
+                look->SetSize({kCalledBirdSize, kCalledBirdSize});
+                look->SetSortingOrder(kBirdSortingOrder);
+                root.AddComponent<CalledBird>()->m_GoldFly = GoldFlyTemplate();
+            }};
+}
+
+}  // namespace Pelto

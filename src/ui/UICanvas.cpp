@@ -1,0 +1,93 @@
+#include "ui/UICanvas.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/PlayerData.h"
+#include "ui/HUDPanel.h"
+
+namespace Pelto {
+namespace {
+
+void Show(const engine::Ref<engine::SceneObject>& panel, bool show) {
+    if (panel) panel->SetActive(show);
+}
+
+void ShowChild(const engine::Ref<engine::SceneObject>& panel, const char* child, bool show) {
+    if (!panel) return;
+    if (engine::SceneObject* c = panel->Find(child)) c->SetActive(show);
+}
+
+}  // namespace
+
+UICanvas::UICanvas() {
+    DefineCall("DelayShowOverPanel", [this] { DelayShowOverPanel(); });
+}
+
+void UICanvas::Awake() {
+    GameMgr::Instance()->StateChangedEvent.Add(
+        [self = engine::Ref<UICanvas>(this)](GameMgr::EState n, GameMgr::EState o) {
+            if (UICanvas* c = self.Get()) c->_OnStateChangedEvent(n, o);
+        });
+}
+
+void UICanvas::Start() {
+    _HidePanels();
+    SwitchStartPanel(true);
+}
+
+void UICanvas::SwitchStartPanel(bool show) { Show(m_startPanel, show); }
+void UICanvas::SwitchHUDPanel(bool show) { Show(m_hudPanel, show); }
+void UICanvas::SwitchNewPlayerPanel(bool show) { Show(m_newPlayerPanel, show); }
+void UICanvas::SwitchShopPanel(bool show) { Show(m_shopPanel, show); }
+void UICanvas::SwitchOverPanel(bool show) { Show(m_overPanel, show); }
+void UICanvas::SwitchDoublePanel(bool show) { Show(m_doublePanel, show); }
+
+void UICanvas::DelayShowOverPanel() { SwitchOverPanel(true); }
+
+void UICanvas::ShowPassPanel() {
+    Show(m_hudPanel, true);
+    ShowChild(m_hudPanel, "progress", true);
+    ShowChild(m_hudPanel, "skill", false);
+    Show(m_doublePanel, true);
+}
+
+void UICanvas::AddSkillPoint() {
+    if (!m_hudPanel) return;
+    if (auto* hud = m_hudPanel->GetComponent<HUDPanel>()) hud->AddSkillPoint();
+}
+
+void UICanvas::HideSkillButton() { ShowChild(m_hudPanel, "skill", false); }
+
+void UICanvas::_HidePanels() {
+    Show(m_hudPanel, false);
+    Show(m_shopPanel, false);
+    Show(m_startPanel, false);
+    Show(m_overPanel, false);
+}
+
+void UICanvas::_HidePopups() { Show(m_msgBox, false); }
+
+void UICanvas::_OnStateChangedEvent(GameMgr::EState newstate, GameMgr::EState oldstate) {
+    if (newstate != oldstate) {
+        _HidePanels();
+        _HidePopups();
+    }
+    switch (newstate) {
+        case GameMgr::EState::NewerGuide:
+            if (PlayerData::Instance().IsNewer()) SwitchNewPlayerPanel(true);
+            break;
+        case GameMgr::EState::Playing:
+            SwitchHUDPanel(true);
+            break;
+        case GameMgr::EState::Over:
+            Invoke("DelayShowOverPanel", 2.0f);
+            break;
+        case GameMgr::EState::Pass:
+            ShowPassPanel();
+            break;
+        case GameMgr::EState::None:
+        case GameMgr::EState::Start:
+            break;
+    }
+}
+
+}  // namespace Pelto

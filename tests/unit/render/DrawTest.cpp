@@ -1,0 +1,171 @@
+#include "RenderFixture.h"
+
+#include "engine/platform/Window.h"
+
+#include <fstream>
+#include <iterator>
+
+using engine::Color;
+using engine::Renderer;
+using engine::RenderSystem;
+
+namespace {
+
+constexpr Color kSky{10, 20, 30, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kGreen{0, 255, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+constexpr Color kYellow{255, 255, 0, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kMagenta{255, 0, 255, 255};
+
+class DrawTest : public test::RenderTest {
+protected:
+    // The camera looks at the origin: 108 pixels to the unit, the origin at pixel (960, 540).
+    void BuildFixtureScene() {
+        MakeCamera({0, 0}, kSky);
+        MakeSprite("Red", "red", {-5, 0, 0}, {2, 2});
+        // Blue sorts after green and covers its right part.
+        MakeSprite("Green", "green", {0, 0, 0}, {3, 3}, 0);
+        MakeSprite("Blue", "blue", {0.5f, 0, 0}, {2, 2}, 1);
+        // Same sorting order: the nearer (smaller z) one is drawn last.
+        MakeSprite("Near", "green", {6, 3, 1}, {1, 1});
+        MakeSprite("Far", "red", {6, 3, 5}, {1, 1});
+        // Red on the left, yellow on the right; flipped.
+        MakeSprite("Flipped", "redYellow", {-5, 3.5f, 0}, {2, 2})->SetFlipX(true);
+        MakeSprite("Unflipped", "redYellow", {-2, 3.5f, 0}, {2, 2});
+        // The top overlay is set first but drawn after the canvas.
+        RenderSystem::SetOverlay("top", [] { FillCanvas({1850, 1000, 50, 60}, kMagenta); }, RenderSystem::kTopOrder);
+        RenderSystem::SetOverlay("canvas", [] { FillCanvas({1800, 1000, 100, 60}, kWhite); },
+                                 RenderSystem::kCanvasOrder);
+    }
+    static void FillCanvas(engine::RectF canvas, Color color) {
+        Renderer& r = Renderer::Get();
+        const engine::Vec2 at = r.CanvasToScreen({canvas.x, canvas.y});
+        const float s = r.canvasScale();
+        r.FillRect({at.x, at.y, canvas.w * s, canvas.h * s}, color);
+    }
+};
+
+TEST_F(DrawTest, AHeadlessShotOfTheFixtureSceneHasTheExpectedColoursAtTheProbes) {
+    BuildFixtureScene();
+    Frames(1);
+    const auto shot = std::filesystem::path(FLOCKUP_TEST_TMP) / "shots" / "fixture.png";
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(engine::Window::headless());
+    ASSERT_TRUE(engine::Window::SaveShot(shot));
+
+    std::ifstream in(shot, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (unsigned(static_cast<unsigned char>(png[at])) << 24) | (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) | unsigned(static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1920u) << "headless shots are of the reference canvas";
+    EXPECT_EQ(be32(20), 1080u);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {"sky", 100, 1000, kSky},
+        {"red sprite", 420, 540, kRed},
+        {"green left of blue", 830, 540, kGreen},
+        {"blue over green", 1050, 540, kBlue},
+        {"nearer over farther", 960 + 648, 540 - 324, kGreen},
+        {"flipped: yellow on the left", 420 - 50, 162, kYellow},
+        {"flipped: red on the right", 420 + 50, 162, kRed},
+        {"unflipped: red on the left", 744 - 50, 162, kRed},
+        {"canvas overlay after the world", 1820, 1030, kWhite},
+        {"top overlay after the canvas", 1880, 1030, kMagenta},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(p.x, p.y), p.want)) << p.what;
+    }
+    EXPECT_EQ(RenderSystem::drawnLastFrame(), 7);
+}
+
+TEST_F(DrawTest, HeadlessFramesDrawNothingUntilAShotAsks) {
+    BuildFixtureScene();
+    RenderSystem::Install();
+    Frames(3);
+    EXPECT_FALSE(Renderer::Get().ready());
+    EXPECT_EQ(Renderer::Get().stats().spriteRasters, 0);
+}
+
+TEST_F(DrawTest, SpritesAreRasterisedOncePerPixelSize) {
+    ASSERT_TRUE(Offscreen());
+    MakeCamera({0, 0});
+    engine::SpriteRenderer* a = MakeSprite("A", "red", {-3, 0, 0}, {1, 1});
+    MakeSprite("B", "red", {3, 0, 0}, {1, 1});
+    MakeSprite("Away", "blue", {500, 0, 0}, {1, 1});
+
+    RenderSystem::DrawFrameNow();
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(Renderer::Get().stats().spriteRasters, 1) << "two renderers, one size, two frames: one raster; "
+                                                           "nothing for a sprite off the view";
+    a->SetSize({2, 2});
+    RenderSystem::DrawFrameNow();
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(Renderer::Get().stats().spriteRasters, 2);
+    EXPECT_EQ(Renderer::Get().stats().spriteCacheSize, 2);
+
+    // A new target size gives new pixel sizes: rasterised anew.
+    ASSERT_TRUE(Offscreen(960, 540));
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(Renderer::Get().stats().spriteRasters, 2);
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(480 - 162, 270), kRed));
+}
+
+TEST_F(DrawTest, TextIsDrawnWithTheFontAndCachedByTextSizeAndColour) {
+    ASSERT_TRUE(Offscreen());
+    Renderer& r = Renderer::Get();
+    const engine::Texture* hello = r.TextTexture("Not Enough Gold !", 48, kWhite);
+    ASSERT_NE(hello, nullptr) << "DejaVu Sans (fonts-dejavu-core) or a font under assets/Font is needed";
+    EXPECT_GT(Renderer::TextureSize(hello).x, 100);
+    EXPECT_EQ(r.TextTexture("Not Enough Gold !", 48, kWhite), hello);
+    EXPECT_EQ(r.stats().textRenders, 1);
+    r.TextTexture("Not Enough Gold !", 48, kRed);
+    r.TextTexture("Not Enough Gold !", 24, kWhite);
+    EXPECT_EQ(r.stats().textRenders, 3);
+
+    const engine::Vec2 big = r.MeasureText("37", 96);
+    EXPECT_GT(big.x, 0);
+    const int fitted = r.FitTextSize("a long line of text for a small box", 96, 200);
+    EXPECT_LT(fitted, 96);
+    EXPECT_LE(r.MeasureText("a long line of text for a small box", fitted).x, 200);
+
+    // Drawn white text leaves white pixels on the sky.
+    r.Clear(kSky);
+    r.DrawTexture(hello, {100, 100, Renderer::TextureSize(hello).x, Renderer::TextureSize(hello).y});
+    int whiteish = 0;
+    for (int x = 100; x < 100 + static_cast<int>(Renderer::TextureSize(hello).x); x += 2) {
+        const Color c = r.ReadPixel(x, 100 + static_cast<int>(Renderer::TextureSize(hello).y / 2));
+        whiteish += c.r > 200 && c.g > 200 && c.b > 200;
+    }
+    EXPECT_GT(whiteish, 5);
+}
+
+TEST_F(DrawTest, AMissingSpriteSaysSoAndDrawsNothing) {
+    ASSERT_TRUE(Offscreen());
+    MakeCamera({0, 0}, kSky);
+    EXPECT_EQ(engine::Sprites::Load("Sprite/none"), nullptr);
+    // Files that are no picture: nothing is drawn, nothing breaks, and a picture that cannot be
+    // made is not tried again at every size.
+    WriteSprite("broken", "this is not an svg");
+    EXPECT_EQ(engine::Sprites::Load("Sprite/broken"), nullptr);
+    std::ofstream(_assets / "Sprite" / "cut.png", std::ios::binary) << "\x89PNG\r\n\x1a\n broken";
+    engine::SpriteRenderer* cut = MakeSprite("Cut", "cut", {0, 0, 0}, {2, 2});
+    ASSERT_NE(cut->sprite(), nullptr);
+    RenderSystem::DrawFrameNow();
+    cut->SetSize({3, 3});
+    RenderSystem::DrawFrameNow();
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960, 540), kSky));
+    EXPECT_LE(Renderer::Get().stats().spriteRasters, 1);
+}
+
+}  // namespace
