@@ -47,7 +47,7 @@ public:
     virtual void OnCollisionEnter(SceneObject& /*other*/) {}
     virtual void OnCollisionStay(SceneObject& /*other*/) {}
     virtual void OnTriggerEnter(SceneObject& /*other*/) {}
-    // a particle of an effect on this object hit `other` (or a particle hit this object)
+    // a particle of an effect on this object hit `other`
     virtual void OnParticleCollision(SceneObject& /*other*/) {}
 
     // calls by name: define once, then schedule; times are game seconds

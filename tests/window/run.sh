@@ -5,6 +5,9 @@
 set -eu
 fixture=$1
 out=$2
+# A sanitized build reports what the desktop libraries keep until exit; those are not ours.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 rm -rf "$out"
 mkdir -p "$out"
 
