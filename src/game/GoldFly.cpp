@@ -1,6 +1,5 @@
 #include "game/GoldFly.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -12,29 +11,6 @@ namespace Pelto {
 
 namespace {
 
-// The HUD's coin counter and its two gold entries. Written against the HUD's own names so that a
-// HUD without the counter yet (an early stand-in) still builds: the coin then only flies.
-template <typename Hud>
-engine::Transform* CounterOf(Hud& hud) {
-    if constexpr (requires { hud.m_AddGoldText.Get(); }) {
-        if (auto* text = hud.m_AddGoldText.Get()) return &text->transform();
-    }
-    return nullptr;
-}
-
-template <typename Hud>
-void HandOver(Hud& hud, bool needAddGold, bool isPass) {
-    if constexpr (requires { hud.AddGold(1, 1); hud.PassGameAddGold(1, isPass); }) {
-        if (needAddGold) {
-            hud.AddGold(1, 1);
-        } else {
-            hud.PassGameAddGold(1, isPass);
-        }
-    } else {
-        engine::Log::Warning("gold coin: the HUD takes no gold yet; the coin's gold is lost");
-    }
-}
-
 HUDPanel* Hud() {
     UICanvas* ui = UICanvas::Instance();
     if (!ui || !ui->m_hudPanel) return nullptr;
@@ -44,11 +20,19 @@ HUDPanel* Hud() {
 }  // namespace
 
 void GoldFly::OnAddGold() {
-    if (HUDPanel* hud = Hud()) HandOver(*hud, needAddGold, isPass);
+    HUDPanel* hud = Hud();
+    if (!hud) return;
+    if (needAddGold) {
+        hud->AddGold(1, 1);
+    } else {
+        hud->PassGameAddGold(1, isPass);
+    }
 }
 
 void GoldFly::Start() {
-    if (HUDPanel* hud = Hud()) _trans = engine::Ref<engine::Transform>(CounterOf(*hud));
+    if (HUDPanel* hud = Hud(); hud && hud->m_AddGoldText) {
+        _trans = engine::Ref<engine::Transform>(&hud->m_AddGoldText->transform());
+    }
     _recSelf = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(&transform()));
     _isFlying = true;
 }

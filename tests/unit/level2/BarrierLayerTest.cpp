@@ -423,6 +423,13 @@ TEST_F(BarrierLayerTest, TheShippedCourseKeepsCloudsDeadlyAndBalloonsHarmlessAtE
                 EXPECT_TRUE(child->GetComponent<engine::BoxCollider2D>());
             }
             EXPECT_EQ(obstacles, live->record().obstacleCount());
+            // No caged bird sits inside an obstacle of its column.
+            std::vector<engine::BoxCollider2D*> touching;
+            const unsigned obstaclesOnly = ~engine::Layers::Mask("Caged");
+            for (const CourseRecord::CagedBird& b : live->record().cagedBirds) {
+                EXPECT_EQ(engine::Physics2D::OverlapCircle({b.x, b.y}, 0.45f, obstaclesOnly, touching), 0)
+                    << "a caged bird at " << b.x << ", " << b.y << " inside " << touching.front()->sceneObject().name();
+            }
             for (const CourseRecord::Segment& s : live->record().segments) {
                 for (const CourseRecord::Obstacle& o : s.obstacles) {
                     EXPECT_EQ(o.tag, o.type >= 4 ? "Enemy" : "Obstacle");

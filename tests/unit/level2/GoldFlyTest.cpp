@@ -13,37 +13,19 @@ namespace {
 // One world unit is 108 canvas units (the view is 10 units and 1080 canvas units tall).
 constexpr float kCanvasPerWorld = 108.0f;
 
-// Gives the HUD its coin counter and its floating-text template; false while the HUD has neither.
-template <typename Hud>
-bool WireHud(Hud& hud, engine::Text& counter, engine::SceneObject& parent) {
-    if constexpr (requires {
-                      hud.m_AddGoldText;
-                      hud.m_addGoldEffectTemplate;
-                      hud.m_addGoldEffectParent;
-                      hud.AddGold(1, 1);
-                  }) {
-        hud.m_AddGoldText = &counter;
-        hud.m_addGoldEffectTemplate = Pelto::GoldEffectTextTemplate();
-        hud.m_addGoldEffectParent = &parent;
-        return true;
-    }
-    return false;
-}
-
-template <typename Hud>
-void ClearCounter(Hud& hud) {
-    if constexpr (requires { hud.m_AddGoldText.Reset(); }) hud.m_AddGoldText.Reset();
-}
-
 class GoldFlyTest : public test::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
         Load();
         Frames(1);
+        hud->SetActive(true);  // as in play; the title hid it
         counter = &engine::CreateText(*hud, "AddGoldText", "0");
         engine::RectOf(*counter).SetAnchoredPosition({0, 0});
-        wired = WireHud(*hud->GetComponent<Pelto::HUDPanel>(), *counter, *hud);
+        auto* panel = hud->GetComponent<Pelto::HUDPanel>();
+        panel->m_AddGoldText = counter;
+        panel->m_addGoldEffectTemplate = Pelto::GoldEffectTextTemplate();
+        panel->m_addGoldEffectParent = hud;
     }
 
     // A coin on the canvas, `worldUnits` to the right of the counter.
@@ -67,14 +49,9 @@ protected:
     static int Gold() { return Pelto::PlayerData::Instance().curGold; }
 
     engine::Text* counter = nullptr;
-    bool wired = false;
 };
 
-#define SKIP_UNLESS_THE_HUD_TAKES_GOLD() \
-    if (!wired) GTEST_SKIP() << "the HUD has no coin counter yet"
-
 TEST_F(GoldFlyTest, ACoinFiveUnitsOutArrivesAtItsTwentyFifthStep) {
-    SKIP_UNLESS_THE_HUD_TAKES_GOLD();
     Pelto::GoldFly* coin = Coin(5);
     Frames(24);
     EXPECT_TRUE(coin->isFlying());
@@ -86,7 +63,6 @@ TEST_F(GoldFlyTest, ACoinFiveUnitsOutArrivesAtItsTwentyFifthStep) {
 }
 
 TEST_F(GoldFlyTest, AnInLevelCoinAddsOneGoldOnceHalfASecondAfterItArrives) {
-    SKIP_UNLESS_THE_HUD_TAKES_GOLD();
     const int before = Gold();
     Coin(5);
     Frames(25);
@@ -100,7 +76,6 @@ TEST_F(GoldFlyTest, AnInLevelCoinAddsOneGoldOnceHalfASecondAfterItArrives) {
 }
 
 TEST_F(GoldFlyTest, AFinishCoinAddsNoGoldByItself) {
-    SKIP_UNLESS_THE_HUD_TAKES_GOLD();
     const int before = Gold();
     Coin(5, false, false);
     Frames(120);
@@ -109,7 +84,7 @@ TEST_F(GoldFlyTest, AFinishCoinAddsNoGoldByItself) {
 }
 
 TEST_F(GoldFlyTest, WithoutACounterTheCoinWaitsWhereItIs) {
-    ClearCounter(*hud->GetComponent<Pelto::HUDPanel>());
+    hud->GetComponent<Pelto::HUDPanel>()->m_AddGoldText.Reset();
     Pelto::GoldFly* coin = Coin(5);
     Frames(2);
     const engine::Vec3 at = coin->transform().position();
