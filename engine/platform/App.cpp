@@ -51,6 +51,7 @@ std::vector<std::filesystem::path> App::AssetRoots() {
 }
 
 bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
+    _exitStatus = 0;
     _config = config;
     if (config.headless) {
         // Without these SDL picks an offscreen GL driver and a real audio device.
@@ -133,7 +134,7 @@ int App::Run(const AppConfig& config, std::vector<ScriptCommand> script) {
     while (Frame()) {
     }
     Shutdown();
-    return 0;
+    return _exitStatus;
 }
 
 }  // namespace engine

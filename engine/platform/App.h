@@ -23,6 +23,8 @@ public:
     int Run(const AppConfig& config, std::vector<ScriptCommand> script);
 
     const AppConfig& config() const { return _config; }
+    // The exit status Run returns after a normal end (a job the run was asked to do failed: 1).
+    void SetExitStatus(int status) { _exitStatus = status; }
     // The asset folders searched after the overlay: generated first, then shipped.
     static std::vector<std::filesystem::path> AssetRoots();
     // The data folder of this run (the --data-dir flag, else the user's data folder).
@@ -33,6 +35,7 @@ private:
     std::filesystem::path _dataDir;
     bool _running = false;
     double _lastTicks = 0;
+    int _exitStatus = 0;
 };
 
 }  // namespace engine

@@ -87,7 +87,7 @@ void BarrierLayer::Start() {
     // --dump-level: the course is complete now, before the first frame of the scene.
     const std::filesystem::path& dumpFile = engine::App::Get().config().dumpLevel;
     if (!dumpFile.empty()) {
-        CourseDump::Write(*this, engine::Random::CurrentSeed(), dumpFile);
+        if (!CourseDump::Write(*this, engine::Random::CurrentSeed(), dumpFile)) engine::App::Get().SetExitStatus(1);
         engine::World::Get().Quit();
     }
 }

@@ -160,3 +160,13 @@ TEST(Level, TheStateDumpCarriesTheCourseAndTheSkill) {
 }
 
 }  // namespace
+
+TEST(Level, ACourseThatCannotBeWrittenEndsWithAFailingStatus) {
+    const auto dir = Workdir("dumplevel-unwritable");
+    // The file's folder is a plain file: nothing can be written below it.
+    { std::ofstream(dir / "blocker") << "x"; }
+    const auto r = scenario::Run(dir, {"--headless", "--seed", "7", "--data-dir", (dir / "data").string(),
+                                       "--dump-level", (dir / "blocker" / "course.json").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "cannot write the course"), 1) << r.err;
+}
