@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/GameMgr.h"
+#include "rewards/AdsMgr.h"
 #include "rewards/CheckAds.h"
 
 namespace Pelto {
@@ -18,8 +19,12 @@ void DoubleTimesPanel::Awake() {
 }
 
 void DoubleTimesPanel::OnDoubleClick() {
-    // The rewarded videos of both ad services would be asked for here, not awaited; the doubling is
-    // granted whether or not one shows.
+    // A rewarded video from whichever service has one ready, not awaited: the doubling is granted
+    // at the request, whether or not a video shows.
+    if (Mornel::AdsMgr* ads = Mornel::AdsMgr::instance.Get()) {
+        ads->ShowServiceRewardedAds();
+        ads->ShowNetworkRewardedAds();
+    }
     if (CheckAds* ads = CheckAds::mInstance.Get()) ads->StartAds(4, -1);
     sceneObject().SetActive(false);
 }

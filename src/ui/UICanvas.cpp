@@ -1,8 +1,13 @@
 #include "ui/UICanvas.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "game/PlayerData.h"
 #include "ui/HUDPanel.h"
+#include "ui/MsgBox.h"
+#include "ui/ShowMsg.h"
+
+#include <limits>
 
 namespace Pelto {
 namespace {
@@ -48,6 +53,29 @@ void UICanvas::ShowPassPanel() {
     ShowChild(m_hudPanel, "progress", true);
     ShowChild(m_hudPanel, "skill", false);
     Show(m_doublePanel, true);
+}
+
+void UICanvas::ShowMsgBox(const std::string& text, std::function<void()> yesAction) {
+    engine::SceneObject* box = m_msgBox.Get();
+    if (!box) return;
+    box->SetSiblingIndex(std::numeric_limits<int>::max());  // last: drawn above the rest
+    box->SetActive(true);
+    if (auto* msgBox = box->GetComponent<MsgBox>()) msgBox->OnShow(text, std::move(yesAction));
+}
+
+void UICanvas::HideMsgBox() {
+    engine::SceneObject* box = m_msgBox.Get();
+    if (!box) return;
+    if (auto* msgBox = box->GetComponent<MsgBox>()) msgBox->OnHide();
+    box->SetActive(false);
+}
+
+void UICanvas::ShowMsg(const std::string& msg) {
+    engine::SceneObject* toast = m_showMsg.Get();
+    if (!toast) return;
+    toast->SetActive(true);
+    auto* component = toast->GetComponent<Pelto::ShowMsg>();
+    if (engine::Text* content = component ? component->m_content.Get() : nullptr) content->SetText(msg);
 }
 
 void UICanvas::AddSkillPoint() {

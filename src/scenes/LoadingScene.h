@@ -1,0 +1,15 @@
+#pragma once
+// The loading scene (build index 0) as code: the loading picture, the logo and the progress bar,
+// with the Loading component that loads the game scene behind them. Every run begins here. With
+// --debug it also spawns the on-screen log, once per application run, kept through every load.
+namespace engine {
+class Scene;
+}
+
+namespace Pelto {
+
+void SetupLoadingScene(engine::Scene& scene, bool debug);
+// The same with this run's command line (--debug).
+void SetupLoadingScene(engine::Scene& scene);
+
+}  // namespace Pelto

@@ -1,0 +1,109 @@
+#include "ui/PanelDump.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Automation.h"
+#include "engine/ui/Text.h"
+#include "game/GameMgr.h"
+#include "game/ShopItemCsv.h"
+#include "ui/HUDPanel.h"
+#include "ui/MsgBox.h"
+#include "ui/ShopPanel.h"
+#include "ui/ShopPanelItem.h"
+#include "ui/ShowMsg.h"
+#include "ui/UICanvas.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Pelto {
+namespace {
+
+using nlohmann::json;
+
+// The switcher of the loaded scene, without creating one.
+UICanvas* LiveCanvas() { return engine::World::Get().FindObjectOfType<UICanvas>(); }
+
+bool Shown(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
+
+json TextOf(const engine::Ref<engine::Text>& text) {
+    const engine::Text* t = text.Get();
+    if (!t || !Shown(&t->sceneObject())) return nullptr;
+    return t->text();
+}
+
+json Panels() {
+    const UICanvas* ui = LiveCanvas();
+    auto shown = [ui](engine::Ref<engine::SceneObject> UICanvas::*field) { return ui && Shown((ui->*field).Get()); };
+    return {{"hudPanel", shown(&UICanvas::m_hudPanel)},       {"newPlayerPanel", shown(&UICanvas::m_newPlayerPanel)},
+            {"shopPanel", shown(&UICanvas::m_shopPanel)},     {"startPanel", shown(&UICanvas::m_startPanel)},
+            {"overPanel", shown(&UICanvas::m_overPanel)},     {"msgBox", shown(&UICanvas::m_msgBox)},
+            {"doublePanel", shown(&UICanvas::m_doublePanel)}, {"showMsg", shown(&UICanvas::m_showMsg)}};
+}
+
+json Hud() {
+    const UICanvas* ui = LiveCanvas();
+    const HUDPanel* hud = ui && ui->m_hudPanel ? ui->m_hudPanel->GetComponent<HUDPanel>() : nullptr;
+    if (!hud) return nullptr;
+    const engine::Text* mark = hud->m_Xtxt.Get();
+    return {{"score", TextOf(hud->m_scoreText)},
+            {"gold", TextOf(hud->m_goldText)},
+            {"prevLevel", TextOf(hud->m_prevLevelText)},
+            {"nextLevel", TextOf(hud->m_nextLevelText)},
+            {"progress", hud->progress()},
+            {"addGold", TextOf(hud->m_AddGoldText)},
+            {"x2", mark && Shown(&mark->sceneObject())}};
+}
+
+json Toast() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* toast = ui ? ui->m_showMsg.Get() : nullptr;
+    if (!Shown(toast)) return nullptr;
+    const auto* component = toast->GetComponent<ShowMsg>();
+    return component ? TextOf(component->m_content) : json(nullptr);
+}
+
+json Box() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* box = ui ? ui->m_msgBox.Get() : nullptr;
+    if (!Shown(box)) return nullptr;
+    const auto* component = box->GetComponent<MsgBox>();
+    return component ? json(component->text()) : json(nullptr);
+}
+
+json Shop() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* panel = ui ? ui->m_shopPanel.Get() : nullptr;
+    const ShopPanel* shop = panel ? panel->GetComponent<ShopPanel>() : nullptr;
+    const engine::SceneObject* content = shop ? shop->m_contentRoot.Get() : nullptr;
+    if (!content || (!shop->isStarted() && content->childCount() == 0)) return nullptr;
+    const GameMgr* mgr = engine::World::Get().FindObjectOfType<GameMgr>();
+    const ShopItemCsv* table = mgr ? mgr->shopItemCsv.get() : nullptr;
+    json rows = json::array();
+    // The rows stand in table order, one per table row up to the first that could not be read.
+    for (int i = 0; i < content->childCount(); ++i) {
+        const engine::SceneObject* row = content->GetChild(i);
+        const auto* item = row->GetComponent<ShopPanelItem>();
+        json entry = {{"ID", row->name()}, {"badge", item ? item->badge() : "none"}};
+        if (table && i < static_cast<int>(table->GetRowList().size())) {
+            const ShopItemCsv::Row& r = table->GetRowList()[static_cast<size_t>(i)];
+            entry["Name"] = r.Name;
+            entry["Type"] = r.Type;
+            entry["Price"] = r.Price;
+        }
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void RegisterPanelDump() {
+    engine::Automation& a = engine::Automation::Get();
+    a.SetSection("panels", Panels);
+    a.SetSection("hud", Hud);
+    a.SetSection("toast", Toast);
+    a.SetSection("msgBox", Box);
+    a.SetSection("shop", Shop);
+}
+
+}  // namespace Pelto
