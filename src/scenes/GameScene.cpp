@@ -14,7 +14,9 @@
 #include "game/GameMgr.h"
 #include "game/MainCameraController.h"
 #include "game/ShopItemCsv.h"
+#include "rewards/AdsMgr.h"
 #include "rewards/CheckAds.h"
+#include "engine/ads/Ads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -49,9 +51,12 @@ constexpr float kTopZoneAboveCamera = 4.5f;
 // The kill zone lies just below the view until the finish, then becomes the floor at the bottom.
 constexpr engine::Vec3 kKillZoneStart{0, -6.0f, 0};
 constexpr engine::Vec2 kKillZoneSize{60, 1};
-// The finish marker stands where the level moves it; "Pass1" this far before it.
+// The finish marker stands where the level moves it; "Pass1" this far before it. Close enough that a
+// bird kept up by calls until "Pass1" (the call buttons go there) still hangs in the air with its
+// stack at "Pass2", 2 s later at speed 1 (a stay lasts 3 s): the birds above the finish floor are
+// cashed in. From further away every bird would have sunk below the floor and flown off.
 constexpr engine::Vec3 kFinishStart{100, 4.5f, 0};
-constexpr float kPass1Before = 8.0f;
+constexpr float kPass1Before = 2.0f;
 constexpr engine::Vec2 kFinishTriggerSize{1, 40};
 
 // ---- background, canvas units (the view is 1080 tall)
@@ -255,6 +260,17 @@ void SetupGameScene(engine::Scene& scene) {
     audioObj->AddComponent<engine::AudioSource>();
     audioObj->AddComponent<engine::AudioSource>();
     audioObj->AddComponent<AudioMgr>();
+
+    // ads: the manager takes the stand-ins' identifiers
+    auto* adsMgr = scene.CreateObject("AdsMgr")->AddComponent<Mornel::AdsMgr>();
+    const engine::AdsSettings& adIds = engine::Ads::settings();
+    adsMgr->m_serviceAdsIDAndroid = adIds.serviceGameId;
+    adsMgr->m_serviceRewardedVideo_PlacemantID = adIds.serviceRewardedPlacement;
+    adsMgr->m_serviceVideo_PlacemantID = adIds.serviceVideoPlacement;
+    adsMgr->m_networkUIDAndroid = adIds.networkAppId;
+    adsMgr->m_interstitialIdAndroid = adIds.interstitialUnit;
+    adsMgr->m_bannerIDAndroid = adIds.bannerUnit;
+    adsMgr->m_rewardVideoIDAndroid = adIds.rewardedUnit;
 
     scene.CreateObject("CheckAds")->AddComponent<CheckAds>();
 
