@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/PanelTemplates.h"
+
 #include "audio/AudioMgr.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -115,87 +117,6 @@ engine::SceneObject* Trigger(engine::Scene& scene, engine::SceneObject* parent, 
     o->transform().SetLocalPosition(at);
     o->AddComponent<engine::BoxCollider2D>(size, engine::Vec2{}, trigger);
     return o;
-}
-
-// ---- panels, canvas units
-constexpr engine::Vec2 kPlayButtonSize{420, 140};
-constexpr engine::Vec2 kRoundButtonSize{190, 190};
-constexpr engine::Vec2 kProgressSize{900, 36};
-constexpr engine::Color kShade{0, 0, 0, 140};
-
-engine::Button& Button(engine::SceneObject& parent, const char* name, const char* label, engine::Vec2 anchor,
-                       engine::Vec2 at, engine::Vec2 size, const char* sprite) {
-    engine::Button& b = engine::CreateButton(parent, name, label, size, engine::Sprites::Load(sprite));
-    engine::PlaceAt(engine::RectOf(b), anchor, at, size);
-    return b;
-}
-
-// An object over the whole screen that draws nothing and takes no pointer.
-engine::SceneObject& Layer(engine::SceneObject& parent, const char* name) {
-    engine::RectTransform& rect = engine::CreateUIObject(parent, name);
-    engine::StretchToParent(rect);
-    return rect.sceneObject();
-}
-
-// The panels the run needs: the title's start control, the HUD with its three buttons, the finish
-// offer and the result panel's continue.
-void SetupPanels(engine::Scene& scene) {
-    engine::Canvas& canvas = engine::CreateCanvas(scene, "UICanvas");
-    engine::SceneObject& root = canvas.sceneObject();
-    auto* ui = root.AddComponent<UICanvas>();
-
-    // the HUD: "progress" at the top, the "skill" group of buttons at the bottom
-    engine::SceneObject& hud = Layer(root, "hudPanel");
-    engine::SceneObject& progress = Layer(hud, "progress");
-    engine::Slider& slider = engine::CreateSlider(progress, "gameSlider", kProgressSize);
-    engine::PlaceAt(engine::RectOf(slider), {0.5f, 1}, {0, -60}, kProgressSize);
-    slider.SetInteractable(false);
-    engine::SceneObject& skill = Layer(hud, "skill");
-    engine::Button& call = Button(skill, "callButton", "", {1, 0}, {-140, 140}, kRoundButtonSize, "Sprite/ui/icon_call");
-    engine::Button& uncall =
-        Button(skill, "uncallButton", "", {0, 0}, {140, 140}, kRoundButtonSize, "Sprite/ui/icon_uncall");
-    engine::Button& cast = Button(skill, "castButton", "Cast", {1, 0}, {-360, 140}, kRoundButtonSize, "Sprite/ui/skill_ring");
-    if (auto* fill = cast.sceneObject().GetComponent<engine::Image>()) fill->SetFillMethod(engine::Image::FillMethod::Radial360);
-    auto* hudPanel = hud.AddComponent<HUDPanel>();
-    hudPanel->m_gameSlider = &slider;
-    hudPanel->m_callButton = &call.sceneObject();
-    hudPanel->m_uncallButton = &uncall.sceneObject();
-    hudPanel->m_castButton = &cast.sceneObject();
-
-    // the title: start a run, and the start picture sinks away
-    engine::Image& start = engine::CreatePanel(root, "startPanel", {0, 0, 0, 0});
-    engine::Button& startClick =
-        Button(start.sceneObject(), "startClick", "Play", {0.5f, 0.25f}, {0, 0}, kPlayButtonSize, "Sprite/ui/button_green");
-    startClick.onClick.AddPersistentListener([] {
-        GameMgr::Instance()->EnterState(GameMgr::EState::Start);
-        if (BgImgPanel* bg = BgImgPanel::Instance.Get()) bg->ChangeState(BgImgPanel::EState::Start);
-    });
-
-    // the finish offer: double the gold, or collect as it is
-    engine::Image& offer = engine::CreatePanel(root, "doublePanel", kShade);
-    engine::SceneObject* offerObj = &offer.sceneObject();
-    Button(*offerObj, "DoubleButton", "Gold x2", {0.5f, 0.5f}, {-260, 0}, kPlayButtonSize, "Sprite/ui/button_green")
-        .onClick.AddPersistentListener([offerRef = engine::Ref<engine::SceneObject>(offerObj)] {
-            if (offerRef) offerRef->SetActive(false);
-            if (CheckAds* ads = CheckAds::mInstance.Get()) ads->StartAds(4, -1);
-        });
-    Button(*offerObj, "cancelButton", "Collect", {0.5f, 0.5f}, {260, 0}, kPlayButtonSize, "Sprite/ui/button")
-        .onClick.AddPersistentListener([offerRef = engine::Ref<engine::SceneObject>(offerObj)] {
-            if (offerRef) offerRef->SetActive(false);
-            GameMgr::Instance()->OnPassGameCollect();
-        });
-    offerObj->SetActive(false);
-
-    // the result panel: continue restarts after a death, or goes on to the next level
-    engine::Image& over = engine::CreatePanel(root, "overPanel", kShade);
-    Button(over.sceneObject(), "continueButton", "Continue", {0.5f, 0.3f}, {0, 0}, kPlayButtonSize, "Sprite/ui/button_green")
-        .onClick.AddPersistentListener([] { GameMgr::Instance()->HandleContinue(); });
-    over.sceneObject().SetActive(false);
-
-    ui->m_hudPanel = &hud;
-    ui->m_startPanel = &start.sceneObject();
-    ui->m_doublePanel = offerObj;
-    ui->m_overPanel = &over.sceneObject();
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "game/GoldFly.h"
 #include "level/BarrierLayer.h"
 #include "level/CourseDump.h"
+#include "level/FillRing.h"
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,17 @@ constexpr int kCageOrder = 7;
 constexpr int kExtraLookOrder = 8;
 constexpr int kBurstOrder = 9;
 constexpr int kSkillOrder = 12;
+constexpr int kRingOrder = 8;  // under the bird: the ring goes round it
+
+// ---- the skill's progress ring round the player's bird, world units
+constexpr int kRingSegments = 20;
+constexpr float kRingRadius = 1.3f;
+constexpr engine::Vec2 kSegmentSize{0.42f, 0.42f};
+constexpr engine::Color kRingTrack{255, 255, 255, 150};
+// The lightning's own glow, so that the lit ring does not read as more of the yellow sparks.
+constexpr engine::Color kRingLit{155, 246, 255, 255};
+// The track picture's ring runs at 66/80 of its half size: drawn this large it runs on the segments.
+constexpr float kRingTrackSize = 2 * kRingRadius * 80.0f / 66.0f;
 
 // The layer of the caged birds: the skill's particles hit only it.
 constexpr const char* kCagedLayer = "Caged";
@@ -141,24 +154,25 @@ engine::ParticleEmission SparkEmission() {
     e.speed = 9.0f;
     e.speedVariation = 0.4f;
     e.spread = 360;
-    e.size = 0.4f;
-    e.endSize = 0.15f;
-    e.color = {255, 255, 160, 255};
+    e.size = 0.55f;
+    e.endSize = 0.2f;
     e.maxParticles = 120;
     return e;
 }
 
-// The lightning: a few tall bolts flashing round the bird.
+// The lightning: tall bolts that strike round the bird at full strength and are gone a moment later,
+// as lightning is; a fade would leave them pale against the sky.
 engine::ParticleEmission BoltEmission() {
     engine::ParticleEmission e;
     e.duration = 1.0f;
     e.looping = true;
-    e.rate = 4;
-    e.burst = 1;
-    e.lifetime = 0.3f;
+    e.rate = 6;
+    e.burst = 2;
+    e.lifetime = 0.22f;
     e.speed = 0;
-    e.radius = 2.0f;
-    e.size = 2.6f;
+    e.radius = 1.6f;
+    e.size = 2.8f;
+    e.fadeOut = false;
     e.maxParticles = 8;
     return e;
 }
@@ -271,24 +285,45 @@ engine::SceneObject& BuildSkillEffect(engine::SceneObject& mainBirdRoot) {
     }
 
     engine::SceneObject* shandian = Child(*effect, MainBirdFPS::kShandian);
-    shandian->transform().SetLocalPosition({0.5f, 1.0f, 0});
+    shandian->transform().SetLocalPosition({0.8f, 1.3f, 0});
     auto* bolts = shandian->AddComponent<engine::ParticleEffect>(BoltEmission());
     bolts->SetSprite(Load("Sprite/fx/lightning"));
     bolts->SetPlayOnAwake(false);
     bolts->SetSortingOrder(kSkillOrder);
 
-    // The elapsed part of the skill, as a ring; a scene may point the component at a HUD image instead.
+    // The elapsed part of the skill: the image keeps the fill, and a ring of segments round the bird
+    // shows it in the world (the image itself is not on a canvas).
     engine::SceneObject* progress = Child(*effect, "Progress");
     engine::RectTransform& rect = progress->UseTransform<engine::RectTransform>();
     rect.SetSizeDelta({120, 120});
-    auto* ring = progress->AddComponent<engine::Image>();
-    ring->SetSprite(Load("Sprite/ui/skill_fill"));
-    ring->SetFillMethod(engine::Image::FillMethod::Radial360);
-    ring->SetFillAmount(0);
-    ring->SetRaycastTarget(false);
+    auto* fill = progress->AddComponent<engine::Image>();
+    fill->SetSprite(Load("Sprite/ui/skill_fill"));
+    fill->SetFillMethod(engine::Image::FillMethod::Radial360);
+    fill->SetFillOrigin(engine::Image::RadialTop);
+    fill->SetFillAmount(0);
+    fill->SetRaycastTarget(false);
+    auto* ring = progress->AddComponent<FillRing>();
+    ring->m_source = fill;
+    engine::SceneObject* track = Picture(*progress, "Track", Load("Sprite/ui/skill_ring"),
+                                         {kRingTrackSize, kRingTrackSize}, kRingOrder);
+    track->GetComponent<engine::SpriteRenderer>()->SetColor(kRingTrack);
+    engine::SpritePtr segmentLook = Load("Sprite/fx/spark");
+    for (int i = 0; i < kRingSegments; ++i) {
+        // clockwise from the top, each segment along the circle
+        const float degrees = 90.0f - (static_cast<float>(i) + 0.5f) * 360.0f / static_cast<float>(kRingSegments);
+        const float radians = degrees * 3.14159265f / 180.0f;
+        engine::SceneObject* segment =
+            Picture(*progress, fmt::format("Segment{}", i).c_str(), segmentLook, kSegmentSize, kRingOrder + 1);
+        segment->transform().SetLocalPosition({kRingRadius * std::cos(radians), kRingRadius * std::sin(radians), 0});
+        segment->transform().SetLocalRotation(engine::Rotation::AboutZ(degrees - 90.0f));
+        auto* look = segment->GetComponent<engine::SpriteRenderer>();
+        look->SetColor(kRingLit);
+        look->SetEnabled(false);
+        ring->m_segments.emplace_back(look);
+    }
 
     auto* fps = effect->AddComponent<MainBirdFPS>();
-    fps->_pressImg = ring;
+    fps->_pressImg = fill;
     effect->SetActive(false);
     return *effect;
 }

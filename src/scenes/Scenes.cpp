@@ -9,19 +9,10 @@
 #include "engine/platform/App.h"
 #include "rewards/AdsMgr.h"
 #include "scenes/GameScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/RunDump.h"
 
 namespace Pelto {
-namespace {
-
-// Goes straight on to the game scene.
-class LoadGameScene : public engine::Component {
-public:
-    void Start() override { engine::World::Get().LoadScene(kGameSceneIndex); }
-};
-
-}  // namespace
-
 void RegisterScenes() {
     engine::Physics2D::Install();
     RegisterRunDump();
@@ -33,9 +24,7 @@ void RegisterScenes() {
     world.sceneLoaded.Add([](engine::Scene&) {
         engine::Ads::Install(engine::AdsSettings::FromConfig(engine::App::Get().config()));
     });
-    world.RegisterScene(kLoadingSceneIndex, "Loading", [](engine::Scene& scene) {
-        scene.CreateObject("Loading")->AddComponent<LoadGameScene>();
-    });
+    world.RegisterScene(kLoadingSceneIndex, "Loading", [](engine::Scene& scene) { SetupLoadingScene(scene); });
     world.RegisterScene(kGameSceneIndex, "Game", SetupGameScene);
 }
 

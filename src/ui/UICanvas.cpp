@@ -112,8 +112,12 @@ void UICanvas::_OnStateChangedEvent(GameMgr::EState newstate, GameMgr::EState ol
         case GameMgr::EState::Pass:
             ShowPassPanel();
             break;
-        case GameMgr::EState::None:
         case GameMgr::EState::Start:
+            // A run begun with the guide still open puts the guide away, so that it never covers
+            // play. Its first-run flag stays as it is: the guide shows again at the next start-up.
+            Show(m_newPlayerPanel, false);
+            break;
+        case GameMgr::EState::None:
             break;
     }
 }

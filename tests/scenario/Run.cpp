@@ -28,6 +28,30 @@ std::string Slurp(const std::filesystem::path& file) {
 }
 }  // namespace
 
+std::string ShiftScript(const std::string& script, double seconds) {
+    std::istringstream in(script);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        size_t used = 0;
+        double t = 0;
+        if (start != std::string::npos && line[start] != '#') {
+            try {
+                t = std::stod(line.substr(start), &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+        }
+        if (used > 0) {
+            out += fmt::format("{:.4f}", t + seconds) + line.substr(start + used);
+        } else {
+            out += line;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 std::filesystem::path Workdir(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(FLOCKUP_TEST_TMP) / "scenario" / name;
     std::filesystem::remove_all(dir);

@@ -25,6 +25,12 @@ Result Play(const std::filesystem::path& workdir, const std::string& script, std
 
 nlohmann::json ReadJson(const std::filesystem::path& file);
 
+// The loading screen holds for 1.5 s of real time before the game scene (and its title) comes up.
+// Tests that think in time since the title appeared shift their scripts by this much.
+constexpr double kLoadingHold = 1.5;
+// Every command time of `script` moved `seconds` later; comments and blank lines stay as they are.
+std::string ShiftScript(const std::string& script, double seconds);
+
 // Lines of `text` that contain `needle`.
 int CountLines(const std::string& text, const std::string& needle);
 

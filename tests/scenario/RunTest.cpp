@@ -1,17 +1,31 @@
 // A run through the real binary: start, the fly-in, calls that stack birds under the player's bird,
-// an uncall that drops the top one, a fall into the kill zone, continue, and the run's dump keys.
+// an uncall that drops the top one, the sink after a rise, death ahead of a cloud or in the kill zone,
+// the finish with its collection, the skill's camera speed, continue, and the run's dump keys.
+// Courses that a test needs laid out exactly come from its own barrier table (--assets overlay).
 #include "Run.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 using nlohmann::json;
-using scenario::Play;
+// The run's times count from the title's appearance, after the loading screen.
+scenario::Result Play(const std::filesystem::path& workdir, const std::string& script,
+                      std::vector<std::string> extra = {}) {
+    for (size_t i = 0; i + 1 < extra.size(); ++i) {
+        if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + scenario::kLoadingHold);
+    }
+    return scenario::Play(workdir, scenario::ShiftScript(script, scenario::kLoadingHold), std::move(extra));
+}
 using scenario::ReadJson;
 using scenario::Workdir;
 
@@ -20,6 +34,119 @@ double NestDepth(int i) { return 1.75 / 1.5 + 2.0 * i; }
 
 // The player's bird has flown in by then (2 units of fly-in at 0.3 a tick from a start at 1 s).
 constexpr const char* kStartRun = "1 tap startClick\n";
+
+// ---- scripts with many dumps
+
+// Timed commands, written out in time order (commands of equal time keep the order they were added).
+class Script {
+public:
+    Script& At(double t, const std::string& command) {
+        _lines.push_back({t, command});
+        return *this;
+    }
+    // A dump every `step` seconds from `from` to `to`, into dir/series (read back with ReadSeries).
+    Script& Dumps(const std::filesystem::path& dir, double from, double to, double step) {
+        std::filesystem::create_directories(dir / "series");
+        for (int i = 0; from + i * step <= to + 1e-9; ++i) {
+            At(from + i * step, fmt::format("dump {}", (dir / "series" / fmt::format("{:05d}.json", _dumps++)).string()));
+        }
+        return *this;
+    }
+    std::string Text() const {
+        std::vector<Line> sorted = _lines;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.t < b.t; });
+        std::string out;
+        for (const Line& l : sorted) out += fmt::format("{:.4f} {}\n", l.t, l.command);
+        return out;
+    }
+
+private:
+    struct Line {
+        double t;
+        std::string command;
+    };
+    std::vector<Line> _lines;
+    int _dumps = 0;
+};
+
+// The dumps of Script::Dumps, in time order.
+std::vector<json> ReadSeries(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "series")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<json> out;
+    for (const auto& f : files) out.push_back(ReadJson(f));
+    return out;
+}
+
+double Time(const json& d) { return d["time"].get<double>() - scenario::kLoadingHold; }
+
+// The first dump at or after time `from` for which `holds` is true; nullptr when there is none.
+template <typename Pred>
+const json* First(const std::vector<json>& series, double from, Pred holds) {
+    for (const json& d : series) {
+        if (Time(d) >= from - 1e-6 && holds(d)) return &d;
+    }
+    return nullptr;
+}
+
+// The dump closest to time `t`.
+const json& At(const std::vector<json>& series, double t) {
+    const json* best = &series.front();
+    for (const json& d : series) {
+        if (std::fabs(Time(d) - t) < std::fabs(Time(*best) - t)) best = &d;
+    }
+    return *best;
+}
+
+std::vector<std::string> Names(const json& d) {
+    std::vector<std::string> out;
+    for (const json& b : d["calledBirds"]) out.push_back(b["name"]);
+    return out;
+}
+
+// How often the death sounds "Dead1" to "Dead3" were played on the effects channel.
+int DeathSounds(const json& d) {
+    int n = 0;
+    if (!d.contains("audio")) return -1;
+    for (const char* clip : {"Dead1", "Dead2", "Dead3"}) n += d["audio"]["effects"].value(clip, 0);
+    return n;
+}
+
+// ---- courses from a test's own barrier table
+
+// A segment that places nothing and takes no room; its heights reach above and below 5, so it offers
+// no caged bird either.
+constexpr const char* kNothing = "20|0;-20|0";
+const std::string kNothingRow = fmt::format("{0},{0},{0},{0},{0}", kNothing);
+
+// Writes Config/Barrier.csv into an overlay under `dir`: the row of the smallest ID (never drawn), then
+// one row per head (each is drawn twice, so its five segments are laid twice). Returns the flags.
+std::vector<std::string> Course(const std::filesystem::path& dir, const std::string& head1,
+                                const std::string& head2 = kNothingRow, const std::string& head3 = kNothingRow) {
+    const auto overlay = dir / "overlay";
+    std::filesystem::create_directories(overlay / "Config");
+    std::ofstream(overlay / "Config" / "Barrier.csv", std::ios::binary)
+        << "ID,Param1,Param2,Param3,Param4,Param5,Weight,DifficultLevel\n"
+        << "100,0,0,0,0,0,1,0\n"
+        << "101," << head1 << ",1,0\n"
+        << "201," << head2 << ",1,0\n"
+        << "301," << head3 << ",1,0\n";
+    return {"--assets", overlay.string()};
+}
+
+// The course starts at x 6.5; with nothing in it the finish stands there.
+constexpr double kCourseStart = 6.5;
+// "Pass1" stands this far before the finish.
+constexpr double kPass1Before = 2.0;
+// Half the width of the player's bird's collider.
+constexpr double kBirdHalfWidth = 0.45;
+
+// The score of the progress measure: 200 × the share of the distance covered since play began.
+int ExpectedScore(double total, double left) {
+    const double progress = std::min((total - left) / total, 1.0);
+    return static_cast<int>(progress * 200.0);
+}
 
 TEST(Run, TheTitleStartsARunTheBirdFliesInAndPlayBegins) {
     const auto dir = Workdir("run-start");
@@ -115,12 +242,14 @@ TEST(Run, ContinueAfterADeathPlaysTheSameLevelAgainWithNothingSaved) {
     const auto dir = Workdir("run-continue");
     const auto r = Play(dir,
                         fmt::format("{1}2 tap callButton\n9 dump {0}/over.json\n12 tap continueButton\n"
-                                    "13 dump {0}/again.json\n",
+                                    "12.5 dump {0}/loading.json\n14.5 dump {0}/again.json\n",
                                     dir.string(), kStartRun),
-                        {"--seconds", "13.1"});
+                        {"--seconds", "14.6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json over = ReadJson(dir / "over.json");
     ASSERT_EQ(over["state"], "Over") << over.dump();
+    // The way back into the level passes through the loading screen.
+    EXPECT_EQ(ReadJson(dir / "loading.json")["scene"], 0);
     const json again = ReadJson(dir / "again.json");
     EXPECT_EQ(again["scene"], 1);
     EXPECT_EQ(again["state"], "NewerGuide");
@@ -149,6 +278,306 @@ TEST(Run, TheRunsDumpKeysHoldWhatTheyName) {
     EXPECT_EQ(d["settings"], (json{{"enableSound", true}, {"enableVibrate", true}}));
     EXPECT_EQ(d["camera"]["y"], 4.5);
     EXPECT_EQ(d["flyingBirds"], 0);
+}
+
+TEST(Run, TheFlyInEndsInPlayingWithTheScoreAtZero) {
+    const auto dir = Workdir("run-flyin");
+    Script s;
+    s.At(1, "tap startClick").Dumps(dir, 0.9, 2.3, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "2.4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const json* playing = First(series, 0, [](const json& d) { return d["state"] == "Playing"; });
+    ASSERT_NE(playing, nullptr);
+    for (const json& d : series) {
+        if (Time(d) >= Time(*playing)) break;
+        if (d["state"] == "Start") { EXPECT_EQ(d["mainBird"]["state"], "Fly") << d["time"]; }
+        EXPECT_TRUE(d["state"] == "NewerGuide" || d["state"] == "Start") << d["state"];
+    }
+    EXPECT_EQ((*playing)["player"]["curScores"], 0);
+    EXPECT_EQ((*playing)["mainBird"]["state"], "Stay");
+    // the bird arrived at its play position, 4 behind the camera and 1 above its start height
+    EXPECT_NEAR((*playing)["camera"]["x"].get<double>() - (*playing)["mainBird"]["x"].get<double>(), 4.0, 1e-3);
+    EXPECT_NEAR((*playing)["mainBird"]["y"].get<double>(), 5.5, 1e-3);
+}
+
+TEST(Run, EachCallSettlesABirdInTheNextNestAndLiftsThePlayersBird) {
+    const auto dir = Workdir("run-each-call");
+    Script s;
+    s.At(1, "tap startClick");
+    // one call a second: each bird has settled and the rise (0.5 s) is over before the next call
+    for (int i = 0; i < 3; ++i) s.At(2 + i, "tap callButton").At(1.95 + i, fmt::format("dump {}/before{}.json", dir.string(), i));
+    s.At(4.95, fmt::format("dump {}/before3.json", dir.string()));
+    const auto r = Play(dir, s.Text(), {"--seconds", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    double lastY = 0;
+    for (int k = 0; k <= 3; ++k) {
+        const json d = ReadJson(dir / fmt::format("before{}.json", k));
+        ASSERT_EQ(d["calledBirds"].size(), static_cast<size_t>(k)) << d.dump();
+        EXPECT_EQ(d["flyingBirds"], 0);
+        EXPECT_EQ(d["mainBird"]["state"], "Stay");
+        const double by = d["mainBird"]["y"];
+        for (int i = 0; i < k; ++i) {
+            const json& b = d["calledBirds"][i];
+            EXPECT_EQ(b["name"], fmt::format("CallBird{}", i + 1));
+            EXPECT_EQ(b["nest"], i);
+            EXPECT_EQ(b["state"], "Stay");
+            EXPECT_NEAR(by - b["y"].get<double>(), NestDepth(i), 1e-3);
+        }
+        // a full rise is 0.6 × 3 × 0.5 = 0.9; the third stops under the ceiling (2 below the top zone)
+        if (k == 1 || k == 2) { EXPECT_NEAR(by - lastY, 0.9, 0.04) << k; }
+        if (k == 3) { EXPECT_GT(by, lastY); }
+        lastY = by;
+        if (k > 0) { EXPECT_EQ(scenario::CountLines(r.err, fmt::format("小鸟入巢{}", k - 1)), 1) << k; }
+    }
+}
+
+TEST(Run, AnUncallDropsNestZeroAndTheRestHoldTheirHeightUntilThePlayersBirdLandsOnThem) {
+    const auto dir = Workdir("run-uncall-hold");
+    Script s;
+    s.At(1, "tap startClick").At(2, "tap callButton").At(2.5, "tap callButton").At(3, "tap callButton");
+    s.At(3.9, fmt::format("dump {}/stack.json", dir.string())).At(4, "tap uncallButton").Dumps(dir, 4.05, 6, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "6.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json stack = ReadJson(dir / "stack.json");
+    ASSERT_EQ(Names(stack), (std::vector<std::string>{"CallBird1", "CallBird2", "CallBird3"}));
+    const auto series = ReadSeries(dir);
+    const json& dropped = series.front();
+    ASSERT_EQ(Names(dropped), (std::vector<std::string>{"CallBird2", "CallBird3"})) << dropped.dump();
+    EXPECT_EQ(dropped["mainBird"]["state"], "Fall");
+    const double hold1 = dropped["calledBirds"][0]["y"], hold2 = dropped["calledBirds"][1]["y"];
+
+    const json* landed = First(series, 0, [](const json& d) { return d["calledBirds"][0]["nest"] == 0; });
+    ASSERT_NE(landed, nullptr) << "the player's bird never landed on the stack";
+    for (const json& d : series) {
+        if (Time(d) >= Time(*landed)) break;
+        ASSERT_EQ(d["calledBirds"].size(), 2u);
+        EXPECT_EQ(d["calledBirds"][0]["nest"], 1);
+        EXPECT_EQ(d["calledBirds"][1]["nest"], 2);
+        EXPECT_EQ(d["calledBirds"][0]["state"], "keepY");
+        EXPECT_NEAR(d["calledBirds"][0]["y"].get<double>(), hold1, 1e-3) << d["time"];
+        EXPECT_NEAR(d["calledBirds"][1]["y"].get<double>(), hold2, 1e-3) << d["time"];
+        // they follow the player's bird's x while it sinks
+        EXPECT_NEAR(d["calledBirds"][0]["x"].get<double>(), d["mainBird"]["x"].get<double>(), 1e-3);
+    }
+    // landing: the player's bird came down onto the next bird, which is nest 0 now, and the rest follow
+    EXPECT_LT((*landed)["mainBird"]["y"].get<double>(), dropped["mainBird"]["y"].get<double>() - 1.0);
+    EXPECT_EQ(Names(*landed), (std::vector<std::string>{"CallBird2", "CallBird3"}));
+    EXPECT_EQ((*landed)["calledBirds"][1]["nest"], 1);
+    const json& after = At(series, Time(*landed) + 0.1);
+    const double by = after["mainBird"]["y"];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(after["calledBirds"][i]["state"], "Stay");
+        EXPECT_NEAR(by - after["calledBirds"][i]["y"].get<double>(), NestDepth(i), 1e-3);
+    }
+}
+
+TEST(Run, ThePlayersBirdSinksThreeSecondsAfterItsLastRiseTakingTheStackAlong) {
+    const auto dir = Workdir("run-sink");
+    Script s;
+    s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 2, 6.5, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "6.6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const auto birdIs = [](const char* state) { return [state](const json& d) { return d["mainBird"]["state"] == state; }; };
+    const json* up = First(series, 0, birdIs("Up"));
+    ASSERT_NE(up, nullptr);
+    const json* stay = First(series, Time(*up), birdIs("Stay"));
+    ASSERT_NE(stay, nullptr);
+    const json* fall = First(series, Time(*stay), birdIs("Fall"));
+    ASSERT_NE(fall, nullptr);
+    EXPECT_NEAR(Time(*stay) - Time(*up), 0.5, 0.02);
+    EXPECT_NEAR(Time(*fall) - Time(*stay), 3.0, 0.02);
+    const double held = (*stay)["mainBird"]["y"];
+    for (const json& d : series) {
+        const double t = Time(d);
+        if (t >= Time(*stay) && t < Time(*fall)) { EXPECT_NEAR(d["mainBird"]["y"].get<double>(), held, 1e-4) << t; }
+    }
+    const json& sinking = At(series, Time(*fall) + 0.5);
+    EXPECT_LT(sinking["mainBird"]["y"].get<double>(), held - 0.2);
+    ASSERT_EQ(sinking["calledBirds"].size(), 1u);
+    EXPECT_NEAR(sinking["mainBird"]["y"].get<double>() - sinking["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3);
+}
+
+TEST(Run, DeathInTheKillZoneComesOnceAndOneAndAHalfSecondsLaterAllButTheTopBirdLeave) {
+    const auto dir = Workdir("run-death-stack");
+    Script s;
+    s.At(1, "tap startClick").At(2, "tap callButton").At(2.5, "tap callButton").At(3, "tap callButton");
+    s.Dumps(dir, 6, 11.5, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "11.6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const json* over = First(series, 0, [](const json& d) { return d["state"] == "Over"; });
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ((*over)["mainBird"]["state"], "Dead");
+    EXPECT_EQ((*over)["vibrations"], 1);
+    const double t = Time(*over);
+    EXPECT_EQ(At(series, t + 1.45)["calledBirds"].size(), 3u);
+    const json& left = At(series, t + 1.55);
+    EXPECT_EQ(Names(left), (std::vector<std::string>{"CallBird1"}));
+    EXPECT_EQ(left["calledBirds"][0]["nest"], 0);
+    const json& last = series.back();
+    EXPECT_EQ(last["state"], "Over");
+    EXPECT_EQ(last["vibrations"], 1);
+    if (DeathSounds(last) >= 0) { EXPECT_EQ(DeathSounds(last), 1); }
+}
+
+TEST(Run, ACloudStraightAheadKillsOnceAndTheStackBelowLeavesLater) {
+    const auto dir = Workdir("run-cloud");
+    // the first segment is a thundercloud at height 8, where the bird flies under the ceiling; its
+    // nest 0 reaches into the cloud's lower edge, but the bird's 0.5 ray ahead meets the cloud before
+    // the called bird's body does (empty segments after it keep "Pass1", which hides the course, away)
+    const auto course = Course(dir, "8|4;-20|0,0,0,0,0");
+    Script s;
+    s.At(1, "tap startClick");
+    // a call every 2.5 s keeps the player's bird up, under the ceiling at about 8
+    for (double t = 2; t < 11; t += 2.5) s.At(t, "tap callButton");
+    s.Dumps(dir, 8, 13.5, 1.0 / 60);
+    auto args = course;
+    args.insert(args.end(), {"--seconds", "13.6"});
+    const auto r = Play(dir, s.Text(), args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const json* over = First(series, 0, [](const json& d) { return d["state"] == "Over"; });
+    ASSERT_NE(over, nullptr) << series.back().dump();
+    EXPECT_EQ((*over)["mainBird"]["state"], "Dead");
+    // it died high in the air, as its nose came within 0.5 of the cloud (a cloud's body is 2.55 to
+    // 2.9 wide around x 6.5): where it was in the last frame of play
+    const json& alive = *(over - 1);
+    ASSERT_EQ(alive["state"], "Playing");
+    const double x = alive["mainBird"]["x"];
+    EXPECT_GT(x, kCourseStart - 1.45 - 0.5 - 0.05);
+    EXPECT_LT(x, kCourseStart - 1.275 - 0.5 + 0.05);
+    EXPECT_GT((*over)["mainBird"]["y"].get<double>(), 6.0);
+    // no called bird touched the cloud: the whole stack is still listed, and leaves 1.5 s later
+    const size_t stacked = (*over)["calledBirds"].size();
+    EXPECT_GE(stacked, 3u);
+    EXPECT_EQ(At(series, Time(*over) + 1.45)["calledBirds"].size(), stacked);
+    EXPECT_EQ(Names(At(series, Time(*over) + 1.55)), (std::vector<std::string>{"CallBird1"}));
+    const json& last = series.back();
+    EXPECT_EQ(last["state"], "Over");
+    EXPECT_EQ(last["vibrations"], 1);
+    if (DeathSounds(last) >= 0) { EXPECT_EQ(DeathSounds(last), 1); }
+}
+
+TEST(Run, PassOneThenPassTwoEnterPassAndTheCollectionSendsTheDeepestBirdFirst) {
+    const auto dir = Workdir("run-finish");
+    // an empty course: the finish stands at its start, "Pass1" 2 before it
+    const auto course = Course(dir, kNothingRow);
+    Script s;
+    s.At(1, "tap startClick");
+    // calls until just before "Pass1" (at about 9 s; the call button goes there) keep the bird up
+    for (double t : {2.0, 2.3, 2.6, 5.0, 8.0}) s.At(t, "tap callButton");
+    s.Dumps(dir, 1.0, 16, 1.0 / 60).At(12, "tap cancelButton");
+    auto args = course;
+    args.insert(args.end(), {"--seconds", "16.1"});
+    const auto r = Play(dir, s.Text(), args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const double finishX = series.back().contains("course") ? series.back()["course"]["finishX"].get<double>() : kCourseStart;
+    EXPECT_NEAR(finishX, kCourseStart, 1e-3);
+
+    // progress and score while playing: the distance covered since play began, out of 200
+    const json* playing = First(series, 0, [](const json& d) { return d["state"] == "Playing"; });
+    ASSERT_NE(playing, nullptr);
+    const double total = finishX - (*playing)["mainBird"]["x"].get<double>();
+    for (const json& d : series) {
+        if (d["state"] != "Playing") continue;
+        const double left = finishX - d["mainBird"]["x"].get<double>();
+        EXPECT_NEAR(d["player"]["curScores"].get<int>(), ExpectedScore(total, left), 1) << d["time"];
+        if (d.contains("hud") && !d["hud"]["progress"].is_null()) {
+            EXPECT_NEAR(d["hud"]["progress"].get<double>(), (total - left) / total, 0.01) << d["time"];
+        }
+    }
+
+    // "Pass1" leaves the run playing; "Pass2" at the finish enters Pass
+    const json* pass = First(series, 0, [](const json& d) { return d["state"] == "Pass"; });
+    ASSERT_NE(pass, nullptr) << series.back().dump();
+    const json* pass1 = First(series, 0, [&](const json& d) {
+        return d["state"] == "Playing" && d["mainBird"]["x"].get<double>() + kBirdHalfWidth >= finishX - kPass1Before - 0.5;
+    });
+    ASSERT_NE(pass1, nullptr);
+    EXPECT_EQ(At(series, Time(*pass1) + 0.5)["state"], "Playing");
+    EXPECT_EQ((*pass)["mainBird"]["state"], "Pass");
+    EXPECT_NEAR((*pass)["mainBird"]["x"].get<double>() + kBirdHalfWidth, finishX - 0.5, 0.05);
+    // the score stops where play stopped
+    EXPECT_EQ(series.back()["player"]["curScores"], (*pass)["player"]["curScores"]);
+
+    // birds hanging below the finish floor (the camera's y − 4.9) fly off; the others stay for the
+    // collection, position 0 whatever its height
+    const json& before = At(series, Time(*pass) - 1.0 / 60);
+    ASSERT_EQ(before["state"], "Playing");
+    const double floorY = (*pass)["camera"]["y"].get<double>() - 4.9;
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < before["calledBirds"].size(); ++i) {
+        const json& b = before["calledBirds"][i];
+        if (i == 0 || b["y"].get<double>() >= floorY) kept.push_back(b["name"]);
+    }
+    EXPECT_EQ(Names(*pass), kept);
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_LT(kept.size(), before["calledBirds"].size());
+    for (const json& b : (*pass)["calledBirds"]) EXPECT_EQ(b["state"], "None");
+
+    // the collection: one bird every 0.7 s from the answer on, always the deepest nest left
+    std::vector<double> sent;
+    for (size_t i = 1; i < series.size(); ++i) {
+        const json& prev = series[i - 1];
+        const json& d = series[i];
+        if (Time(d) < 12 || d["calledBirds"].size() >= prev["calledBirds"].size()) continue;
+        ASSERT_EQ(d["calledBirds"].size() + 1, prev["calledBirds"].size()) << d["time"];
+        int deepest = -1;
+        std::string deepestName;
+        for (const json& b : prev["calledBirds"]) {
+            if (b["nest"].get<int>() > deepest) deepest = b["nest"], deepestName = b["name"];
+        }
+        const std::vector<std::string> now = Names(d);
+        EXPECT_EQ(std::count(now.begin(), now.end(), deepestName), 0) << d["time"];
+        sent.push_back(Time(d));
+    }
+    ASSERT_EQ(sent.size(), kept.size());
+    EXPECT_NEAR(sent[0], 12.0, 0.05);
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_NEAR(sent[i] - sent[i - 1], 0.7, 0.02) << i;
+    if (series.back().contains("panels")) {
+        const json* result = First(series, 12, [](const json& d) { return d["panels"].value("overPanel", false); });
+        ASSERT_NE(result, nullptr);
+        EXPECT_NEAR(Time(*result) - sent.back(), 0.7, 0.02);
+    }
+}
+
+TEST(Run, TheSkillDoublesTheCameraSpeedAndPassOneSetsItBackToOne) {
+    const auto dir = Workdir("run-skill");
+    // one empty segment of 3, laid twice: the finish at 12.5, "Pass1" at 10.5
+    const auto course = Course(dir, fmt::format("0,{0},{0},{0},{0}", kNothing));
+    Script s;
+    s.At(1, "tap startClick");
+    // ten birds up, ten dropped: the skill is charged; two calls catch the falling bird again
+    for (int i = 0; i < 10; ++i) s.At(2 + 0.05 * i, "tap callButton");
+    for (int i = 0; i < 10; ++i) s.At(3.5 + 0.05 * i, "tap uncallButton");
+    s.At(4.05, "tap castButton");
+    for (double t : {4.1, 4.3, 6.8, 9.3}) s.At(t, "tap callButton");
+    s.Dumps(dir, 3.9, 12, 0.05);
+    auto args = course;
+    args.insert(args.end(), {"--seconds", "12.1"});
+    const auto r = Play(dir, s.Text(), args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    EXPECT_EQ(At(series, 4.0)["camera"]["speed"], 1.0);
+    const json* fast = First(series, 4.0, [](const json& d) { return d["camera"]["speed"] == 2.0; });
+    ASSERT_NE(fast, nullptr) << At(series, 4.2).dump();
+    EXPECT_LT(Time(*fast), 4.2);
+    const json* slow = First(series, Time(*fast), [](const json& d) { return d["camera"]["speed"] == 1.0; });
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ((*slow)["state"], "Playing");
+    EXPECT_LT(Time(*slow) - Time(*fast), 9.0);  // well before the skill's own end
+    // it was "Pass1" that set it back
+    const double pass1 = kCourseStart + 6 - kPass1Before;
+    EXPECT_NEAR((*slow)["mainBird"]["x"].get<double>() + kBirdHalfWidth, pass1 - 0.5, 0.15);
+    // the camera ran at 2 units a second in between, and at 1 afterwards
+    const json& a = At(series, Time(*fast) + 1), &b = At(series, Time(*fast) + 2);
+    EXPECT_NEAR(b["camera"]["x"].get<double>() - a["camera"]["x"].get<double>(), 2.0 * (Time(b) - Time(a)), 0.05);
+    const json& c = At(series, Time(*slow) + 0.5), &e = At(series, Time(*slow) + 1.5);
+    EXPECT_NEAR(e["camera"]["x"].get<double>() - c["camera"]["x"].get<double>(), 1.0 * (Time(e) - Time(c)), 0.05);
+    if (slow->contains("skill")) { EXPECT_EQ((*slow)["skill"]["running"], false); }
 }
 
 }  // namespace

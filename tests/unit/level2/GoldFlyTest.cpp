@@ -94,3 +94,53 @@ TEST_F(GoldFlyTest, WithoutACounterTheCoinWaitsWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FinishCase {
+    int coins;
+    bool doubled;
+    int paid;
+};
+
+// The finish: every cashed-in bird sends a coin that only counts; one second after the last coin
+// arrives the HUD pays two fifths of the count, rounded up, doubled when the offer was taken, and the
+// run's gold rises by that half a second later.
+class FinishCoinTest : public GoldFlyTest, public ::testing::WithParamInterface<FinishCase> {
+protected:
+    void SetUp() override {
+        GoldFlyTest::SetUp();
+        counter->sceneObject().SetActive(false);  // hidden until the first finish coin
+    }
+};
+
+TEST_P(FinishCoinTest, TheCounterCountsEveryCoinAndOneSecondAfterTheLastPaysTwoFifthsRoundedUp) {
+    const FinishCase c = GetParam();
+    Mgr().isDouble = c.doubled;
+    const int before = Gold();
+    // one coin per cashed-in bird, 0.7 s apart, the last one marked
+    for (int i = 0; i < c.coins; ++i) {
+        Coin(5, false, i == c.coins - 1);
+        Frames(25);  // it arrives at its 25th step
+        EXPECT_TRUE(counter->sceneObject().activeSelf());
+        EXPECT_EQ(counter->text(), std::to_string(i + 1));
+        if (i < c.coins - 1) Frames(17);
+    }
+    Frames(59);
+    EXPECT_TRUE(counter->sceneObject().activeSelf());
+    EXPECT_EQ(FloatingTexts(), 0);
+    Frames(2);  // one second after the last coin: the counter goes, the payout shows
+    EXPECT_FALSE(counter->sceneObject().activeSelf());
+    ASSERT_EQ(FloatingTexts(), 1);
+    EXPECT_EQ(Gold(), before);
+    Frames(40);
+    EXPECT_EQ(Gold(), before + c.paid);
+    EXPECT_EQ(FloatingTexts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payouts, FinishCoinTest,
+                         ::testing::Values(FinishCase{1, false, 1}, FinishCase{3, false, 2}, FinishCase{4, false, 2},
+                                           FinishCase{5, false, 2}, FinishCase{6, false, 3}, FinishCase{4, true, 4},
+                                           FinishCase{5, true, 4}));
+
+}  // namespace

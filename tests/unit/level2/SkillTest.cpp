@@ -6,8 +6,11 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Image.h"
 #include "game/GoldFly.h"
+#include "level/FillRing.h"
+#include "engine/render/SpriteRenderer.h"
 #include "scenes/LevelTemplates.h"
 
+#include <cmath>
 #include <vector>
 
 using Pelto::MainBirdFPS;
@@ -100,6 +103,43 @@ TEST_F(SkillTest, ItRunsTenSecondsFillingTheImageThenStopsTheSpeedAndTheEffect) 
     EXPECT_EQ(Mgr().m_mainCameraSpeed, 1.0f);
     EXPECT_FLOAT_EQ(Fill(), 1.0f);  // nothing clears it
     EXPECT_EQ(fps->useTime(), 0.0f);
+}
+
+TEST_F(SkillTest, TheRingRoundTheBirdLightsAsTheProgressImageFills) {
+    engine::SceneObject& progress = fps->_pressImg->sceneObject();
+    auto* ring = progress.GetComponent<Pelto::FillRing>();
+    ASSERT_TRUE(ring);
+    const int segments = static_cast<int>(ring->m_segments.size());
+    ASSERT_GT(segments, 0);
+    auto litSegments = [&] {
+        int n = 0;
+        for (const auto& segment : ring->m_segments) n += segment->isActiveAndEnabled() ? 1 : 0;
+        return n;
+    };
+    Cast();
+    Frames(1);
+    EXPECT_EQ(litSegments(), 0);
+    Frames(300);
+    EXPECT_EQ(litSegments(), segments / 2);
+    Frames(280);
+    EXPECT_GT(litSegments(), segments / 2);
+    EXPECT_LT(litSegments(), segments + 1);
+    // The ring goes with the effect: nothing of it shows once the skill is over.
+    Frames(30);
+    EXPECT_FALSE(progress.activeInHierarchy());
+}
+
+TEST(FillRing, LightsTheNearestWholeNumberOfSegments) {
+    struct Case {
+        float fill;
+        int count;
+        int lit;
+    };
+    const Case cases[] = {{0, 24, 0}, {-1, 24, 0}, {0.01f, 24, 0}, {0.03f, 24, 1}, {0.5f, 24, 12},
+                          {0.99f, 24, 24}, {1, 24, 24}, {7, 24, 24}, {0.5f, 0, 0}, {std::nanf(""), 24, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Pelto::FillRing::LitFor(c.fill, c.count), c.lit) << c.fill << " of " << c.count;
+    }
 }
 
 TEST_F(SkillTest, ActivatingARunningSkillDoesNotRestartIt) {

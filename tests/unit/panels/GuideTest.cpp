@@ -56,15 +56,16 @@ TEST_F(GuideTest, ClosingTheGuideLeavesTheTitleAndClearsTheFlagForGood) {
     EXPECT_FALSE(Visible("newPlayerPanel"));
 }
 
-TEST_F(GuideTest, TheGuideStaysOverTheHudWithoutCoveringItsButtons) {
+TEST_F(GuideTest, StartingARunWithTheGuideOpenPutsItAwayUntilTheNextStartUp) {
     Load();
-    ui->SwitchStartPanel(false);
-    ui->SwitchHUDPanel(true);
+    Tap("startClick");
     Frame();
+    EXPECT_EQ(Pelto::GameMgr::Instance()->state(), Pelto::GameMgr::EState::Start);
+    EXPECT_FALSE(Visible("newPlayerPanel"));
+    // Neither closed nor finished: the flag stays, and the guide comes back with the next start-up.
+    EXPECT_TRUE(Record().IsNewer());
+    Load();
     EXPECT_TRUE(Visible("newPlayerPanel"));
-    for (const char* control : {"callButton", "uncallButton", "castButton"}) {
-        EXPECT_EQ(engine::EventSystem::Get().HitTest(Where(control).centre), control);
-    }
 }
 
 TEST_F(GuideTest, AReturningPlayerSeesTheTitleAlone) {

@@ -380,4 +380,112 @@ TEST_F(RunTest, ASkinNumberWithoutAnEntryIsReportedNotACrash) {
     EXPECT_EQ(Mgr().state(), State::Playing);
 }
 
+TEST_F(RunTest, TheCollectionPicksTheLowestBirdAndTheEarliestAmongEqualNests) {
+    struct Case {
+        std::vector<int> nests;  // intoNestIndex by list position
+        size_t first;            // the position cashed in first
+    };
+    const Case cases[] = {{{4, 4, 1}, 0}, {{1, 4, 4}, 1}, {{0, 0, 0}, 0}, {{2, 3, 1}, 1}, {{5, 2, 5}, 0}};
+    for (const Case& c : cases) {
+        Load();
+        Frames(1);
+        StartPlaying();
+        CallAndSettle(3);
+        std::vector<CalledBird*> birds;
+        for (size_t i = 0; i < 3; ++i) {
+            birds.push_back(Mgr().calledBirds[i].Get());
+            birds[i]->SetIntoNestIndex(c.nests[i]);
+        }
+        Mgr().SetMainBirdFallState(true);  // keeps the numbers as set
+        Mgr().OnPassGameCollect();
+        Frames(1);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(birds[i]->state() == CalledBird::EState::Pass, i == c.first) << "case " << c.nests[0] << c.nests[1] << c.nests[2] << " bird " << i;
+        }
+        EXPECT_EQ(Mgr().calledBirds.size(), 2u);
+    }
+}
+
+TEST_F(RunTest, ABirdSettlingWhileThePlayersBirdFallsIsNumberedBelowTheLowestBird) {
+    Load();
+    Frames(1);
+    StartPlaying();
+    CallAndSettle(3);
+    auto& list = Mgr().calledBirds;
+    list[0]->SetIntoNestIndex(2);
+    list[1]->SetIntoNestIndex(6);
+    list[2]->SetIntoNestIndex(6);
+    CalledBird* extra = list[2].Get();
+    Mgr().OnOuto(*extra, false);
+    ASSERT_EQ(list.size(), 2u);
+    Mgr().SetMainBirdFallState(true);
+    const MainBird::EState before = Bird().state();
+    // the manager numbers it from the lowest bird of the list that already holds it; no renumbering,
+    // no rise
+    Mgr().OnInto(*extra);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(extra->intoNestIndex(), 7);
+    EXPECT_EQ(list[0]->intoNestIndex(), 2);
+    EXPECT_EQ(list[1]->intoNestIndex(), 6);
+    EXPECT_TRUE(Mgr().IsMainBirdFall());
+    EXPECT_EQ(Bird().state(), before);
+}
+
+TEST_F(RunTest, SendingTheBirdsAwayKeepsPositionZeroInItsNest) {
+    Load();
+    Frames(1);
+    StartPlaying();
+    CallAndSettle(4);
+    std::vector<CalledBird*> birds;
+    for (auto& r : Mgr().calledBirds) birds.push_back(r.Get());
+    Mgr().HandleCallBirdLeave();
+    ASSERT_EQ(Mgr().calledBirds.size(), 1u);
+    EXPECT_EQ(Mgr().calledBirds[0].Get(), birds[0]);
+    EXPECT_EQ(birds[0]->state(), CalledBird::EState::Stay);
+    EXPECT_EQ(birds[0]->intoNestIndex(), 0);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(birds[i]->state(), CalledBird::EState::Leave) << i;
+    // with one bird left there is nobody to send
+    Mgr().HandleCallBirdLeave();
+    EXPECT_EQ(Mgr().calledBirds.size(), 1u);
+}
+
+TEST_F(RunTest, ABirdTouchingAnEnemyDiesAndOfTheOthersOnlyTheNewTopStays) {
+    Load();
+    Frames(1);
+    StartPlaying();
+    CallAndSettle(4);
+    std::vector<CalledBird*> birds;
+    for (auto& r : Mgr().calledBirds) birds.push_back(r.Get());
+    engine::SceneObject* cloud = engine::World::Get().CreateObject("cloud");
+    cloud->SetTag("Enemy");
+    // the top bird dies and leaves the list itself; the next one is the top now and stays
+    birds[0]->OnCollisionEnter(*cloud);
+    EXPECT_EQ(birds[0]->state(), CalledBird::EState::Dead);
+    ASSERT_EQ(Mgr().calledBirds.size(), 1u);
+    EXPECT_EQ(Mgr().calledBirds[0].Get(), birds[1]);
+    EXPECT_EQ(birds[1]->state(), CalledBird::EState::Stay);
+    for (size_t i = 2; i < 4; ++i) EXPECT_EQ(birds[i]->state(), CalledBird::EState::Leave) << i;
+}
+
+TEST_F(RunTest, AtThePassBirdsBelowTheFloorLeaveButPositionZeroAlwaysStays) {
+    struct Case {
+        float floorBelowBird;  // how far below the player's bird the finish floor lies
+        size_t kept;
+    };
+    // nests 0 to 3 hang about 1.17, 3.17, 5.17 and 7.17 below the player's bird
+    const Case cases[] = {{-1.0f, 1}, {2.0f, 1}, {4.0f, 2}, {6.0f, 3}, {10.0f, 4}};
+    for (const Case& c : cases) {
+        Load();
+        Frames(1);
+        StartPlaying();
+        CallAndSettle(4);
+        CalledBird* top = Mgr().calledBirds[0].Get();
+        Mgr().m_killZone->transform().SetPosition({BirdAt().x, BirdAt().y - c.floorBelowBird, 0});
+        Mgr().EnterState(State::Pass);
+        ASSERT_EQ(Mgr().calledBirds.size(), c.kept) << c.floorBelowBird;
+        EXPECT_EQ(Mgr().calledBirds[0].Get(), top);
+        for (size_t i = 0; i < c.kept; ++i) EXPECT_EQ(Mgr().calledBirds[i]->intoNestIndex(), static_cast<int>(i));
+    }
+}
+
 }  // namespace
