@@ -16,9 +16,6 @@ public:
     static float Range(float a, float b);
     // A real in [0, 1].
     static float Value();
-
-private:
-    static std::uint64_t Next();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// A random generator of its own, for a subsystem whose draws must not move the shared generator
-// (the ad stand-ins): the same algorithm and the same mapping to ranges as Random, seeded apart.
+// A random generator (xoshiro256** with our own mapping to ranges, the same on every platform).
+// Random is the shared one; a subsystem whose draws must not move the shared draws (the ad
+// stand-ins, particles) keeps a stream of its own, seeded apart.
 #include <cstdint>
 
 namespace engine {
