@@ -45,10 +45,8 @@ constexpr int kRingOrder = 8;  // under the bird: the ring goes round it
 // ---- the skill's progress ring round the player's bird, world units
 constexpr int kRingSegments = 20;
 constexpr float kRingRadius = 1.3f;
-constexpr engine::Vec2 kSegmentSize{0.42f, 0.42f};
-constexpr engine::Color kRingTrack{255, 255, 255, 150};
-// The lightning's own glow, so that the lit ring does not read as more of the yellow sparks.
-constexpr engine::Color kRingLit{155, 246, 255, 255};
+constexpr engine::Vec2 kSegmentSize{0.34f, 1.0f};  // a little bolt, pointing out
+constexpr engine::Color kRingTrack{255, 255, 255, 190};
 // The track picture's ring runs at 66/80 of its half size: drawn this large it runs on the segments.
 constexpr float kRingTrackSize = 2 * kRingRadius * 80.0f / 66.0f;
 
@@ -170,7 +168,7 @@ engine::ParticleEmission BoltEmission() {
     e.burst = 2;
     e.lifetime = 0.22f;
     e.speed = 0;
-    e.radius = 1.6f;
+    e.radius = 1.2f;
     e.size = 2.8f;
     e.fadeOut = false;
     e.maxParticles = 8;
@@ -285,7 +283,7 @@ engine::SceneObject& BuildSkillEffect(engine::SceneObject& mainBirdRoot) {
     }
 
     engine::SceneObject* shandian = Child(*effect, MainBirdFPS::kShandian);
-    shandian->transform().SetLocalPosition({0.8f, 1.3f, 0});
+    shandian->transform().SetLocalPosition({2.2f, 1.2f, 0});
     auto* bolts = shandian->AddComponent<engine::ParticleEffect>(BoltEmission());
     bolts->SetSprite(Load("Sprite/fx/lightning"));
     bolts->SetPlayOnAwake(false);
@@ -307,17 +305,16 @@ engine::SceneObject& BuildSkillEffect(engine::SceneObject& mainBirdRoot) {
     engine::SceneObject* track = Picture(*progress, "Track", Load("Sprite/ui/skill_ring"),
                                          {kRingTrackSize, kRingTrackSize}, kRingOrder);
     track->GetComponent<engine::SpriteRenderer>()->SetColor(kRingTrack);
-    engine::SpritePtr segmentLook = Load("Sprite/fx/spark");
+    engine::SpritePtr segmentLook = Load("Sprite/fx/lightning");
     for (int i = 0; i < kRingSegments; ++i) {
-        // clockwise from the top, each segment along the circle
+        // clockwise from the top, each bolt pointing away from the bird
         const float degrees = 90.0f - (static_cast<float>(i) + 0.5f) * 360.0f / static_cast<float>(kRingSegments);
         const float radians = degrees * 3.14159265f / 180.0f;
         engine::SceneObject* segment =
             Picture(*progress, fmt::format("Segment{}", i).c_str(), segmentLook, kSegmentSize, kRingOrder + 1);
         segment->transform().SetLocalPosition({kRingRadius * std::cos(radians), kRingRadius * std::sin(radians), 0});
-        segment->transform().SetLocalRotation(engine::Rotation::AboutZ(degrees - 90.0f));
+        segment->transform().SetLocalRotation(engine::Rotation::AboutZ(degrees - 90.0f));  // its up, outwards
         auto* look = segment->GetComponent<engine::SpriteRenderer>();
-        look->SetColor(kRingLit);
         look->SetEnabled(false);
         ring->m_segments.emplace_back(look);
     }
