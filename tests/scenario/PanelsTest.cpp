@@ -1,12 +1,17 @@
 // The panels through the real binary: the loading screen before the game, the title with the
-// first-run guide over it, starting a run, the shop and its toast, the quit question, the back key
-// and the debug panel.
+// first-run guide over it, starting a run, the result panel after a death, the double-gold offer
+// and the next level after a finish, the shop and its toast, buying and choosing skins, the quit
+// question, the back key, the title's switches, the skill charge on the HUD and the debug panel.
 #include "Run.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +163,353 @@ TEST(Panels, TheDebugPanelPlaysATypedLevelAndIsThereOnlyWithTheFlag) {
     const auto p = Play(plain, At(kTitleUp, "tap SaveStart"), {"--seconds", "2.1"});
     ASSERT_EQ(p.exitCode, 0) << p.err;
     EXPECT_EQ(scenario::CountLines(p.err, "tap SaveStart: there is no control of that name"), 1) << p.err;
+}
+
+// ---- runs that count their times from the title's appearance
+
+scenario::Result PlayFromTitle(const std::filesystem::path& workdir, const std::string& script,
+                               std::vector<std::string> extra = {}) {
+    for (size_t i = 0; i + 1 < extra.size(); ++i) {
+        if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + scenario::kLoadingHold);
+    }
+    return Play(workdir, scenario::ShiftScript(script, scenario::kLoadingHold), std::move(extra));
+}
+
+// Timed commands written out in time order (equal times keep the order they were added in).
+class Script {
+public:
+    Script& At(double t, const std::string& command) {
+        _lines.push_back({t, command});
+        return *this;
+    }
+    Script& Dump(double t, const std::filesystem::path& file) { return At(t, "dump " + file.string()); }
+    // A dump every `step` seconds from `from` to `to`, into dir/series (read back with ReadSeries).
+    Script& Dumps(const std::filesystem::path& dir, double from, double to, double step) {
+        std::filesystem::create_directories(dir / "series");
+        for (int i = 0; from + i * step <= to + 1e-9; ++i) {
+            Dump(from + i * step, dir / "series" / fmt::format("{:05d}.json", _dumps++));
+        }
+        return *this;
+    }
+    std::string Text() const {
+        std::vector<Line> sorted = _lines;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.t < b.t; });
+        std::string out;
+        for (const Line& l : sorted) out += fmt::format("{:.4f} {}\n", l.t, l.command);
+        return out;
+    }
+
+private:
+    struct Line {
+        double t;
+        std::string command;
+    };
+    std::vector<Line> _lines;
+    int _dumps = 0;
+};
+
+std::vector<json> ReadSeries(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "series")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<json> out;
+    for (const auto& f : files) out.push_back(ReadJson(f));
+    return out;
+}
+
+// Seconds since the title appeared.
+double SinceTitle(const json& d) { return d["time"].get<double>() - scenario::kLoadingHold; }
+
+// The first dump of `series` in `state`; nullptr when there is none.
+const json* FirstIn(const std::vector<json>& series, const char* state) {
+    for (const json& d : series) {
+        if (d["state"] == state) return &d;
+    }
+    return nullptr;
+}
+
+// The last dump of `series` no later than `t` seconds since the title.
+const json& LastBy(const std::vector<json>& series, double t) {
+    const json* last = &series.front();
+    for (const json& d : series) {
+        if (SinceTitle(d) <= t + 1e-6) last = &d;
+    }
+    return *last;
+}
+
+// The preference file of the run's data folder, written before the run.
+void WritePrefs(const std::filesystem::path& dir, const json& values) {
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json", std::ios::binary) << values.dump();
+}
+json ReadPrefs(const std::filesystem::path& dir) { return ReadJson(dir / "data" / "prefs.json"); }
+
+// A returning player: no guide over the title.
+const json kReturning = {{"$isNewer", 0}};
+
+// An overlay of the game's resources under dir/overlay: `file` (e.g. "Config/config.csv") with `text`.
+std::filesystem::path Overlay(const std::filesystem::path& dir, const std::string& file, const std::string& text) {
+    const auto overlay = dir / "overlay";
+    std::filesystem::create_directories((overlay / file).parent_path());
+    std::ofstream(overlay / file, std::ios::binary) << text;
+    return overlay;
+}
+
+// A barrier table whose segments place nothing: the finish stands at the course's start and is
+// reached some 10 s after the title when a few calls keep the player's bird up.
+std::filesystem::path EmptyCourse(const std::filesystem::path& dir) {
+    const std::string nothing = "20|0;-20|0";
+    const std::string row = fmt::format("{0},{0},{0},{0},{0},1,0\n", nothing);
+    return Overlay(dir, "Config/Barrier.csv",
+                   "ID,Param1,Param2,Param3,Param4,Param5,Weight,DifficultLevel\n100,0,0,0,0,0,1,0\n101," + row +
+                       "201," + row + "301," + row);
+}
+// A barrier table of empty segments only, each with a caged bird at a height from 3 to 7.
+std::filesystem::path CagedBirdsCourse(const std::filesystem::path& dir) {
+    return Overlay(dir, "Config/Barrier.csv",
+                   "ID,Param1,Param2,Param3,Param4,Param5,Weight,DifficultLevel\n100,0,0,0,0,0,1,0\n"
+                   "101,0,0,0,0,0,1,0\n201,0,0,0,0,0,1,0\n301,0,0,0,0,0,1,0\n");
+}
+
+// The close control of the ad stand-ins' full-screen card, in its top right corner.
+constexpr const char* kCloseAdCard = "tapxy 1830 90";
+
+Script& FlyToTheFinish(Script& s) {
+    s.At(1, "tap startClick");
+    for (double t : {2.0, 2.3, 2.6, 5.0, 8.0}) s.At(t, "tap callButton");
+    return s;
+}
+
+TEST(Panels, ADeathShowsTheResultTwoSecondsLaterAndContinueReplaysTheLevelWithoutTheRunsGold) {
+    const auto dir = Workdir("panels-death");
+    const auto overlay = CagedBirdsCourse(dir);
+    Script s;
+    // calls keep the player's bird up through the first caged birds; then it sinks into the kill zone
+    s.At(1, "tap startClick");
+    for (double t : {2.0, 2.3, 5.0, 8.0, 10.5}) s.At(t, "tap callButton");
+    s.Dumps(dir, 14, 21, 0.05);
+    s.At(21.5, "tap continueButton").Dump(21.8, dir / "loading.json").Dump(24, dir / "again.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "24.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    SKIP_UNLESS_PANELS(series.back());
+    ASSERT_GT(series.back()["player"]["curGold"].get<int>(), 0) << "the run freed no caged bird";
+    const json* over = FirstIn(series, "Over");
+    ASSERT_NE(over, nullptr) << series.back().dump();
+    const double t = SinceTitle(*over);
+    // every panel goes at once, and the result panel comes 2 s later, with no HUD
+    for (const auto& [name, shown] : (*over)["panels"].items()) EXPECT_EQ(shown, false) << name;
+    const json& waiting = LastBy(series, t + 1.95);
+    EXPECT_EQ(waiting["panels"]["overPanel"], false);
+    const json& result = LastBy(series, t + 2.05);
+    EXPECT_EQ(result["panels"]["overPanel"], true);
+    EXPECT_EQ(result["panels"]["hudPanel"], false);
+    EXPECT_EQ(result["state"], "Over");
+    const json& before = series.back();
+    EXPECT_EQ(before["panels"]["overPanel"], true);
+
+    EXPECT_EQ(ReadJson(dir / "loading.json")["scene"], 0);
+    const json again = ReadJson(dir / "again.json");
+    EXPECT_EQ(again["scene"], 1);
+    EXPECT_EQ(again["state"], "NewerGuide");
+    EXPECT_EQ(again["panels"]["startPanel"], true);
+    EXPECT_EQ(again["panels"]["overPanel"], false);
+    EXPECT_EQ(again["player"]["curLevel"], before["player"]["curLevel"]);
+    // the gold of the run is gone, nothing of it was saved
+    EXPECT_EQ(again["player"]["curGold"], 0);
+    EXPECT_EQ(again["player"]["totalGold"], 0);
+    EXPECT_EQ(ReadPrefs(dir).value("$totalGold", 0), 0);
+}
+
+TEST(Panels, AFinishOffersDoubleGoldEitherAnswerCollectsAndContinueSavesTheNextLevel) {
+    struct Outcome {
+        json pass, answered, result, next;
+        int savedLevel = 0, savedGold = 0;
+    };
+    // The ad stand-ins have videos ready: taking the offer opens two video cards (the ad service's
+    // and the ad network's) over the screen, which the player watches and closes before continuing.
+    auto finish = [](const std::string& answer, bool closeCards) {
+        SCOPED_TRACE(answer);
+        const auto dir = Workdir("panels-finish-" + answer);
+        const auto overlay = EmptyCourse(dir);
+        Script s;
+        FlyToTheFinish(s).Dump(11.9, dir / "pass.json").At(12, "tap " + answer).Dump(12.05, dir / "answered.json");
+        if (closeCards) s.At(17.5, kCloseAdCard).At(17.8, kCloseAdCard);
+        s.Dump(19.5, dir / "result.json").At(20, "tap continueButton").Dump(20.3, dir / "loading.json");
+        s.Dump(22.5, dir / "next.json");
+        const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "22.6"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadJson(dir / "loading.json")["scene"], 0);
+        const json prefs = ReadPrefs(dir);
+        return Outcome{ReadJson(dir / "pass.json"), ReadJson(dir / "answered.json"), ReadJson(dir / "result.json"),
+                       ReadJson(dir / "next.json"), prefs.value("$curLevel", 0), prefs.value("$totalGold", 0)};
+    };
+    const Outcome taken = finish("DoubleButton", true);
+    const Outcome declined = finish("cancelButton", false);
+    SKIP_UNLESS_PANELS(taken.pass);
+    for (const Outcome* o : {&taken, &declined}) {
+        SCOPED_TRACE(o == &taken ? "taken" : "declined");
+        ASSERT_EQ(o->pass["state"], "Pass") << o->pass.dump();
+        EXPECT_EQ(o->pass["panels"]["hudPanel"], true);
+        EXPECT_EQ(o->pass["panels"]["doublePanel"], true);
+        EXPECT_EQ(o->pass["panels"]["overPanel"], false);
+        // the answer hides the offer and the collection begins
+        EXPECT_EQ(o->answered["panels"]["doublePanel"], false);
+        EXPECT_EQ(o->answered["panels"]["overPanel"], false);
+        EXPECT_LT(o->answered["calledBirds"].size(), o->pass["calledBirds"].size());
+        // the result panel shows the level just finished; continue saves the next one
+        EXPECT_EQ(o->result["panels"]["overPanel"], true);
+        EXPECT_EQ(o->result["player"]["curLevel"], 1);
+        const int gold = o->result["player"]["curGold"];
+        EXPECT_GT(gold, 0);
+        EXPECT_EQ(o->next["scene"], 1);
+        EXPECT_EQ(o->next["state"], "NewerGuide");
+        EXPECT_EQ(o->next["player"]["curLevel"], 2);
+        EXPECT_EQ(o->next["player"]["totalGold"], gold);
+        EXPECT_EQ(o->next["player"]["curGold"], 0);
+        EXPECT_EQ(o->savedLevel, 2);
+        EXPECT_EQ(o->savedGold, gold);
+    }
+    EXPECT_EQ(taken.result["player"]["curGold"].get<int>(), 2 * declined.result["player"]["curGold"].get<int>());
+    EXPECT_EQ(taken.answered["ads"]["shown"].get<int>() - taken.pass["ads"]["shown"].get<int>(), 2);
+    EXPECT_EQ(declined.result["ads"]["shown"], declined.pass["ads"]["shown"]);
+}
+
+TEST(Panels, GoldBuysASkinWhenTheTotalReachesThePriceWithoutItsFraction) {
+    struct Case {
+        const char* price;
+        bool bought;
+        int goldAfter;
+    };
+    // 100 gold saved; the skin on sale is row 2
+    const Case cases[] = {{"100", true, 0}, {"101", false, 100}, {"100.9", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        const auto dir = Workdir("panels-buy");
+        WritePrefs(dir, {{"$isNewer", 0}, {"$totalGold", 100}});
+        const auto overlay = Overlay(dir, "Config/config.csv",
+                                     fmt::format("ID,Name,Type,Price\n1,Sparrow,Free,0\n2,Parrot,Gold,{}\n", c.price));
+        Script s;
+        s.At(0.3, "tap shopButton").Dump(0.6, dir / "offer.json").At(0.8, "tap 2").Dump(1, dir / "after.json");
+        s.At(1.3, "tap shopButton").Dump(1.6, dir / "again.json");
+        const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "1.7"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json offer = ReadJson(dir / "offer.json");
+        SKIP_UNLESS_PANELS(offer);
+        ASSERT_EQ(offer["shop"].size(), 2u) << offer["shop"].dump();
+        EXPECT_EQ(offer["shop"][1]["badge"], "gold");
+
+        const json after = ReadJson(dir / "after.json");
+        EXPECT_EQ(after["player"]["totalGold"], c.goldAfter);
+        EXPECT_EQ(ReadPrefs(dir).value("$totalGold", -1), c.goldAfter);
+        EXPECT_EQ(after["player"]["curUseBird"], c.bought ? 2 : 1);
+        EXPECT_EQ(after["panels"]["shopPanel"], !c.bought);
+        EXPECT_EQ(after["panels"]["startPanel"], true);
+        EXPECT_EQ(after["toast"], c.bought ? json(nullptr) : json("Not Enough Gold !"));
+        const auto& unlocked = after["player"]["unlocked"];
+        EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), json("2")), c.bought ? 1 : 0) << unlocked.dump();
+
+        const json again = ReadJson(dir / "again.json");
+        EXPECT_EQ(again["panels"]["shopPanel"], true);
+        EXPECT_EQ(again["shop"][1]["badge"], c.bought ? "have" : "gold");
+    }
+}
+
+TEST(Panels, AVideoSkinIsUnlockedAtOnceAndAnOwnedSkinIsChosenAgainForNothing) {
+    const auto dir = Workdir("panels-video");
+    WritePrefs(dir, kReturning);
+    Script s;
+    // the shipped table: skin 4 is a video reward, skin 1 is free
+    s.At(0.3, "tap shopButton").At(0.6, "tap 4").Dump(0.8, dir / "unlocked.json");
+    s.At(1, "tap shopButton").Dump(1.3, dir / "owned.json").At(1.5, "tap 1").Dump(1.8, dir / "chosen.json");
+    s.At(2, "tap shopButton").At(2.3, "tap 4").Dump(2.6, dir / "back.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "2.7"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json unlocked = ReadJson(dir / "unlocked.json");
+    SKIP_UNLESS_PANELS(unlocked);
+    EXPECT_EQ(unlocked["panels"]["shopPanel"], false);
+    EXPECT_EQ(unlocked["player"]["curUseBird"], 4);
+    EXPECT_EQ(unlocked["player"]["unlocked"], json::array({"4"}));
+    EXPECT_EQ(unlocked["player"]["totalGold"], 0);
+
+    const json owned = ReadJson(dir / "owned.json");
+    ASSERT_GE(owned["shop"].size(), 4u);
+    EXPECT_EQ(owned["shop"][3]["Type"], "Video");
+    EXPECT_EQ(owned["shop"][3]["badge"], "have");
+
+    const json chosen = ReadJson(dir / "chosen.json");
+    EXPECT_EQ(chosen["panels"]["shopPanel"], false);
+    EXPECT_EQ(chosen["player"]["curUseBird"], 1);
+    // the owned video skin is chosen again without another video
+    const json back = ReadJson(dir / "back.json");
+    EXPECT_EQ(back["player"]["curUseBird"], 4);
+    EXPECT_EQ(back["panels"]["shopPanel"], false);
+    EXPECT_EQ(back["ads"]["shown"], unlocked["ads"]["shown"]);
+    EXPECT_EQ(back["player"]["totalGold"], 0);
+    EXPECT_EQ(ReadPrefs(dir).value("$curUseBird", 0), 4);
+}
+
+TEST(Panels, TheSoundAndVibrationSwitchesHoldAcrossARestart) {
+    const auto dir = Workdir("panels-switches");
+    WritePrefs(dir, kReturning);
+    Script off;
+    off.Dump(0.2, dir / "first.json").At(0.3, "tap soundToggle").At(0.5, "tap shakeToggle").Dump(0.7, dir / "off.json");
+    const auto r1 = PlayFromTitle(dir, off.Text(), {"--seconds", "0.8"});
+    ASSERT_EQ(r1.exitCode, 0) << r1.err;
+    const json first = ReadJson(dir / "first.json");
+    SKIP_UNLESS_PANELS(first);
+    EXPECT_EQ(first["settings"], (json{{"enableSound", true}, {"enableVibrate", true}}));
+    const json switchedOff = ReadJson(dir / "off.json");
+    EXPECT_EQ(switchedOff["settings"], (json{{"enableSound", false}, {"enableVibrate", false}}));
+    EXPECT_EQ(switchedOff["audio"]["musicVolume"], 0.0);
+
+    // The next start of the game on the same data: both off; a death vibrates no more; sound back on.
+    Script again;
+    again.Dump(0.2, dir / "restart.json").At(0.4, "tap soundToggle").Dump(0.6, dir / "on.json");
+    again.At(1, "tap startClick").Dump(10, dir / "over.json");
+    const auto r2 = PlayFromTitle(dir, again.Text(), {"--seconds", "10.1"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    const json restart = ReadJson(dir / "restart.json");
+    EXPECT_EQ(restart["settings"], (json{{"enableSound", false}, {"enableVibrate", false}}));
+    EXPECT_EQ(restart["audio"]["musicVolume"], 0.0);
+    const json on = ReadJson(dir / "on.json");
+    EXPECT_EQ(on["settings"], (json{{"enableSound", true}, {"enableVibrate", false}}));
+    EXPECT_EQ(on["audio"]["musicVolume"], 1.0);
+    const json over = ReadJson(dir / "over.json");
+    ASSERT_EQ(over["state"], "Over") << over.dump();
+    EXPECT_EQ(over["vibrations"], 0);
+    const json prefs = ReadPrefs(dir);
+    EXPECT_EQ(prefs.value("$enableSound", -1), 1);
+    EXPECT_EQ(prefs.value("$enableVibrate", -1), 0);
+}
+
+TEST(Panels, TenDroppedBirdsChargeTheSkillAndCastingEmptiesIt) {
+    const auto dir = Workdir("panels-skill");
+    WritePrefs(dir, kReturning);
+    Script s;
+    s.At(1, "tap startClick");
+    for (int i = 0; i < 10; ++i) s.At(2 + 0.05 * i, "tap callButton");
+    s.Dump(3.4, dir / "drop0.json");
+    for (int i = 1; i <= 10; ++i) {
+        s.At(3.5 + 0.05 * (i - 1), "tap uncallButton").Dump(3.525 + 0.05 * (i - 1), dir / fmt::format("drop{}.json", i));
+    }
+    s.At(4.1, "tap castButton").Dump(4.2, dir / "cast.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "4.3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json start = ReadJson(dir / "drop0.json");
+    SKIP_UNLESS_PANELS(start);
+    ASSERT_EQ(start["calledBirds"].size(), 10u) << start.dump();
+    for (int i = 0; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const json d = ReadJson(dir / fmt::format("drop{}.json", i));
+        EXPECT_EQ(d["calledBirds"].size(), static_cast<size_t>(10 - i));
+        EXPECT_NEAR(d["skill"]["fill"].get<double>(), 0.1 * i, 1e-4);
+        EXPECT_EQ(d["skill"]["usable"], i == 10);
+    }
+    const json cast = ReadJson(dir / "cast.json");
+    EXPECT_EQ(cast["skill"]["fill"], 0.0);
+    EXPECT_EQ(cast["skill"]["usable"], false);
+    EXPECT_EQ(cast["skill"]["running"], true);
 }
 
 }  // namespace
