@@ -1,6 +1,6 @@
 // Rewards, ads and sound through the real binary: what the ads manager reports for each fill of
-// the ad stand-ins, the double-gold offer with no ad to show, and the sound switch at start-up for
-// the music and the death cry.
+// the ad stand-ins, the double-gold offer with no ad to show and with both videos ready (the gold
+// doubled once whatever the videos do), and the title's sound switch for the music and the death cry.
 #include "Run.h"
 
 #include <fmt/format.h>
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,76 +89,218 @@ TEST(Rewards, TheAdsDumpReportsWhatTheManagersLoadsRaised) {
     }
 }
 
-TEST(Rewards, TheDoubleOfferWithNoAdReadyShowsAndRaisesNothingAndDoublesTheGoldOnce) {
-    // The same run twice, the offer taken in one and declined in the other.
-    struct Outcome {
-        json atFinish, after;
-        std::string err;
-    };
-    auto finish = [](const char* button) {
-        const auto dir = Workdir(fmt::format("rewards-double-{}", button));
-        const auto overlay = EmptyCourse(dir);
-        const std::string script = FlyToTheFinish() + fmt::format("104 dump {0}/finish.json\n105 tap {1}\n"
-                                                                  "140 dump {0}/after.json\n",
-                                                                  dir.string(), button);
-        const auto r = Play(dir, script, {"--ads-fill", "0", "--assets", overlay.string(), "--seconds", "140.1"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return Outcome{ReadJson(dir / "finish.json"), ReadJson(dir / "after.json"), r.err};
-    };
-    const Outcome taken = finish("DoubleButton");
-    const Outcome declined = finish("cancelButton");
-    ASSERT_EQ(taken.atFinish["state"], "Pass") << taken.atFinish.dump();
-    ASSERT_EQ(declined.atFinish["state"], "Pass") << declined.atFinish.dump();
+// The canvas point of the ad card's close control.
+constexpr const char* kCloseCard = "tapxy 1830 90";
 
-    // Nothing to show: no card, and no event beyond the start-up's two failed loads.
-    EXPECT_EQ(taken.after["ads"]["shown"], 0);
-    EXPECT_EQ(taken.after["ads"]["events"], taken.atFinish["ads"]["events"]);
-    EXPECT_EQ(taken.after["ads"]["events"].size(), 2u);
-    EXPECT_EQ(CountLines(taken.err, "Ads_Err:"), 2);
-    EXPECT_EQ(taken.after["calledBirds"].size(), 0u) << "the collection started at the press";
-    if (taken.after.contains("hud") && taken.after["hud"].is_object()) {
-        EXPECT_EQ(taken.after["hud"]["x2"], true);
-        EXPECT_EQ(declined.after["hud"]["x2"], false);
-    }
-
-    // The payout of the taken offer is twice the declined one's, not more.
-    const int base = taken.atFinish["player"]["curGold"];
-    ASSERT_EQ(declined.atFinish["player"]["curGold"], base) << "the two runs are the same up to the offer";
-    const int doubled = taken.after["player"]["curGold"].get<int>() - base;
-    const int plain = declined.after["player"]["curGold"].get<int>() - base;
-    EXPECT_EQ(doubled, 2 * plain);
+// One flight to the finish of the empty course, then `button` of the double offer at 105 s and
+// `more` (script lines) after it; dumps at the finish (104 s) and once everything has settled (140 s).
+struct Outcome {
+    std::filesystem::path dir;
+    json atFinish, after;
+    std::string err;
+};
+Outcome FinishAndAnswer(const std::string& name, const char* button, const std::vector<std::string>& flags,
+                        const std::function<std::string(const std::filesystem::path&)>& more = {}) {
+    const auto dir = Workdir(name);
+    const auto overlay = EmptyCourse(dir);
+    const std::string script = FlyToTheFinish() +
+                               fmt::format("104 dump {0}/finish.json\n105 tap {1}\n{2}140 dump {0}/after.json\n",
+                                           dir.string(), button, more ? more(dir) : "");
+    std::vector<std::string> extra = flags;
+    extra.insert(extra.end(), {"--assets", overlay.string(), "--seconds", "140.1"});
+    const auto r = Play(dir, script, extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Outcome{dir, ReadJson(dir / "finish.json"), ReadJson(dir / "after.json"), r.err};
 }
 
-TEST(Rewards, WithSoundOffAtStartTheMusicPlaysSilentlyAndTheDeathMakesNoCry) {
+// The gold a finished run gained after the offer was answered.
+int Payout(const Outcome& o) {
+    return o.after["player"]["curGold"].get<int>() - o.atFinish["player"]["curGold"].get<int>();
+}
+
+TEST(Rewards, TheDoubleOfferWithNoAdReadyShowsAndRaisesNothingAndDoublesTheGoldOnce) {
     struct Case {
         const char* name;
-        int enableSound;
+        std::vector<std::string> flags;
+        const char* startupError;  // what each of the start-up's two failed loads raised
     };
-    const Case cases[] = {{"sound on", 1}, {"sound off", 0}};
+    const Case cases[] = {
+        {"no fill", {"--ads-fill", "0"}, "OnAdsError:No fill"},
+        {"loads fail", {"--ads-fail"}, "OnAdsError:Internal error"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The same run twice, the offer taken in one and declined in the other.
+        const Outcome taken = FinishAndAnswer("rewards-double-taken", "DoubleButton", c.flags);
+        const Outcome declined = FinishAndAnswer("rewards-double-declined", "cancelButton", c.flags);
+        ASSERT_EQ(taken.atFinish["state"], "Pass") << taken.atFinish.dump();
+        ASSERT_EQ(declined.atFinish["state"], "Pass") << declined.atFinish.dump();
+        ASSERT_TRUE(taken.after.is_object() && declined.after.is_object());
+        ASSERT_GT(taken.atFinish["calledBirds"].size(), 0u) << "the finish must have birds to collect";
+
+        // Nothing to show: no card, and no event beyond the start-up's two failed loads.
+        EXPECT_EQ(taken.after["ads"]["shown"], 0);
+        EXPECT_EQ(taken.after["ads"]["events"], json({c.startupError, c.startupError}));
+        EXPECT_EQ(CountLines(taken.err, "Ads_Err:"), 2) << taken.err;
+        EXPECT_EQ(taken.after["calledBirds"].size(), 0u) << "the collection started at the press";
+        EXPECT_EQ(declined.after["calledBirds"].size(), 0u);
+        EXPECT_EQ(taken.after["hud"]["x2"], true);
+        EXPECT_EQ(declined.after["hud"]["x2"], false);
+
+        // The payout of the taken offer is twice the declined one's, not more.
+        ASSERT_EQ(declined.atFinish["player"]["curGold"], taken.atFinish["player"]["curGold"])
+            << "the two runs are the same up to the offer";
+        const int plain = Payout(declined);
+        ASSERT_GT(plain, 0) << "the collected birds pay gold";
+        EXPECT_EQ(Payout(taken), 2 * plain);
+    }
+}
+
+TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsBothAndTheirEndsGrantNothingMore) {
+    // The service's video opens first and the network's over it (the service has nothing ready at
+    // the second test, its video being in use). The network's video is watched to the end and
+    // closed at 112 s; the service's, on top from then on, is closed at once, before its end.
+    const Outcome taken = FinishAndAnswer("rewards-both-ready", "DoubleButton", {}, [](const std::filesystem::path& dir) {
+        return fmt::format("106 dump {0}/open.json\n112 {1}\n113 dump {0}/network.json\n"
+                           "113.5 {1}\n114 dump {0}/closed.json\n",
+                           dir.string(), kCloseCard);
+    });
+    const auto& dir = taken.dir;
+    const Outcome declined = FinishAndAnswer("rewards-both-ready-declined", "cancelButton", {});
+    ASSERT_EQ(taken.atFinish["state"], "Pass") << taken.atFinish.dump();
+    ASSERT_EQ(declined.atFinish["state"], "Pass") << declined.atFinish.dump();
+    ASSERT_TRUE(taken.after.is_object() && declined.after.is_object());
+    const json& before = taken.atFinish["ads"]["events"];
+    EXPECT_EQ(before, json({"OnAdsLoaded:PlacementInterst", "OnAdsLoaded:PlacementVideo"}));
+    EXPECT_EQ(taken.atFinish["ads"]["shown"], 0);
+
+    // Events raised since the finish, in order.
+    auto since = [&](const json& d) {
+        const json& all = d["ads"]["events"];
+        if (all.size() < before.size()) return all;  // fails the comparison that follows
+        return json(std::vector<json>(all.begin() + static_cast<std::ptrdiff_t>(before.size()), all.end()));
+    };
+    const json open = ReadJson(dir / "open.json");
+    ASSERT_TRUE(open.contains("ads")) << open.dump();
+    EXPECT_EQ(open["ads"]["shown"], 2) << "the service's video and the network's";
+    EXPECT_EQ(since(open), json({"OnAdsStarted"})) << "only the network's video reports its start";
+
+    // The network's video: rewarded at its end, then closed: the finish event twice, each followed
+    // by a reload of both units.
+    const json network = ReadJson(dir / "network.json");
+    ASSERT_TRUE(network.contains("ads")) << network.dump();
+    const json reloaded = {"OnAdsLoaded:PlacementInterst", "OnAdsLoaded:PlacementVideo"};
+    EXPECT_EQ(since(network), json({"OnAdsStarted", "OnAdsFinished", reloaded[0], reloaded[1], "OnAdsFinished",
+                                    reloaded[0], reloaded[1]}));
+    EXPECT_EQ(CountLines(taken.err, "激励式广告已经奖励了玩家1 coins"), 1) << taken.err;
+    EXPECT_EQ(CountLines(taken.err, "激励式广告已被关闭"), 1) << taken.err;
+
+    // The service's video, skipped: no event from it.
+    const json closed = ReadJson(dir / "closed.json");
+    ASSERT_TRUE(closed.contains("ads")) << closed.dump();
+    EXPECT_EQ(CountLines(taken.err, "the ad was skipped before reaching the end"), 1) << taken.err;
+    EXPECT_EQ(CountLines(taken.err, "the ad was successfully shown"), 0) << taken.err;
+    EXPECT_EQ(since(closed), since(network));
+    EXPECT_EQ(since(taken.after), since(network));
+    EXPECT_EQ(CountLines(taken.err, "Ads_Err:"), 0) << taken.err;
+    EXPECT_EQ(taken.after["ads"]["shown"], 2);
+
+    // The reward came once, at the press: twice the declined payout, and no more for the two ends.
+    ASSERT_EQ(declined.atFinish["player"]["curGold"], taken.atFinish["player"]["curGold"]);
+    const int plain = Payout(declined);
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(Payout(taken), 2 * plain);
+    EXPECT_EQ(taken.after["hud"]["x2"], true);
+}
+
+// The death cries played on the effects channel so far (the game manager's "Dead1" to "Dead3").
+int DeathCries(const json& dump) {
+    const json& effects = dump["audio"]["effects"];
+    int cries = 0;
+    for (const char* cry : {"Dead1", "Dead2", "Dead3"}) {
+        if (effects.contains(cry)) cries += effects[cry].get<int>();
+    }
+    return cries;
+}
+
+TEST(Rewards, TheSoundSwitchSetsTheMusicVolumeAndDecidesTheDeathCry) {
+    struct Case {
+        const char* name;
+        bool soundAtStart;  // in the preferences before the run
+        bool toggle;        // the title's sound switch is tapped before the start
+    };
+    const Case cases[] = {
+        {"sound on", true, false},
+        {"sound off", false, false},
+        {"sound off, switched on in the title", false, true},
+        {"sound on, switched off in the title", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool soundAtDeath = c.soundAtStart != c.toggle;
         const auto dir = Workdir("rewards-sound");
-        WritePrefs(dir, {{"$enableSound", c.enableSound}});
+        WritePrefs(dir, {{"$enableSound", c.soundAtStart ? 1 : 0}});
         // no calls: the player's bird sinks into the kill zone after its stay
-        const auto r = Play(dir, fmt::format("0.5 dump {0}/title.json\n1 tap startClick\n10 dump {0}/over.json\n", dir.string()),
-                            {"--seconds", "10.1"});
+        std::string script = fmt::format("0.5 dump {0}/title.json\n", dir.string());
+        if (c.toggle) script += fmt::format("0.6 tap soundToggle\n0.8 dump {0}/toggled.json\n", dir.string());
+        script += fmt::format("1 tap startClick\n10 dump {0}/over.json\n", dir.string());
+        const auto r = Play(dir, script, {"--seconds", "10.1"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
+
+        // The music plays from the start, silently when the sound is off.
         const json title = ReadJson(dir / "title.json");
         ASSERT_TRUE(title.contains("audio")) << title.dump();
-        EXPECT_EQ(title["settings"]["enableSound"], c.enableSound == 1);
-        EXPECT_EQ(title["audio"]["musicVolume"], c.enableSound == 1 ? 1.0 : 0.0);
+        EXPECT_EQ(title["settings"]["enableSound"], c.soundAtStart);
+        EXPECT_EQ(title["audio"]["musicVolume"], c.soundAtStart ? 1.0 : 0.0);
+        EXPECT_TRUE(title["panels"]["startPanel"].get<bool>()) << title.dump();
+
+        // The switch only moves the volume: the title stays up, no effect is played for it.
+        if (c.toggle) {
+            const json toggled = ReadJson(dir / "toggled.json");
+            ASSERT_TRUE(toggled.contains("audio")) << toggled.dump();
+            EXPECT_EQ(toggled["settings"]["enableSound"], soundAtDeath);
+            EXPECT_EQ(toggled["audio"]["musicVolume"], soundAtDeath ? 1.0 : 0.0);
+            EXPECT_EQ(toggled["state"], title["state"]);
+            EXPECT_TRUE(toggled["panels"]["startPanel"].get<bool>());
+            EXPECT_EQ(toggled["audio"]["effects"], title["audio"]["effects"]);
+        }
 
         const json over = ReadJson(dir / "over.json");
         ASSERT_EQ(over["state"], "Over") << over.dump();
-        EXPECT_EQ(over["audio"]["musicVolume"], title["audio"]["musicVolume"]);
-        const json& effects = over["audio"]["effects"];
-        int cries = 0;
-        for (const char* cry : {"Dead1", "Dead2", "Dead3"}) {
-            if (effects.contains(cry)) cries += effects[cry].get<int>();
-        }
-        EXPECT_EQ(cries, c.enableSound == 1 ? 1 : 0) << effects.dump();
-        EXPECT_FALSE(effects.contains("Dead")) << "the bird's own cry plays on its own source";
+        EXPECT_EQ(over["audio"]["musicVolume"], soundAtDeath ? 1.0 : 0.0);
+        EXPECT_EQ(DeathCries(over), soundAtDeath ? 1 : 0) << over["audio"].dump();
+        EXPECT_FALSE(over["audio"]["effects"].contains("Dead")) << "the bird's own cry plays on its own source";
     }
+}
+
+TEST(Rewards, TheSoundSwitchedOffInTheTitleStaysOffAtTheNextStartUntilSwitchedOn) {
+    const auto dir = Workdir("rewards-sound-restart");
+    // First run: the sound on by default, switched off in the title.
+    auto r = Play(dir, fmt::format("0.5 dump {0}/first.json\n0.6 tap soundToggle\n0.8 dump {0}/off.json\n",
+                                   dir.string()),
+                  {"--seconds", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json first = ReadJson(dir / "first.json");
+    ASSERT_TRUE(first.contains("audio")) << first.dump();
+    EXPECT_EQ(first["audio"]["musicVolume"], 1.0);
+    EXPECT_EQ(ReadJson(dir / "off.json")["audio"]["musicVolume"], 0.0);
+
+    // Second run, same data folder: the music starts silent; switching it on raises the volume.
+    r = Play(dir, fmt::format("0.5 dump {0}/second.json\n0.6 tap soundToggle\n0.8 dump {0}/on.json\n"
+                              "1 tap startClick\n10 dump {0}/over.json\n",
+                              dir.string()),
+             {"--seconds", "10.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json second = ReadJson(dir / "second.json");
+    EXPECT_EQ(second["settings"]["enableSound"], false);
+    EXPECT_EQ(second["audio"]["musicVolume"], 0.0);
+    const json on = ReadJson(dir / "on.json");
+    EXPECT_EQ(on["settings"]["enableSound"], true);
+    EXPECT_EQ(on["audio"]["musicVolume"], 1.0);
+    EXPECT_EQ(on["state"], second["state"]);
+    const json over = ReadJson(dir / "over.json");
+    ASSERT_EQ(over["state"], "Over") << over.dump();
+    EXPECT_EQ(DeathCries(over), 1) << over["audio"].dump();
 }
 
 }  // namespace
