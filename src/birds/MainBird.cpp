@@ -233,6 +233,9 @@ void MainBird::OnDead() {
     _state = EState::Dead;
     SetIcon("");
     _FallBody();
+    // The dead bird falls away through everything. Solid, its turned box would reach into nest 0, which
+    // is put back under it every frame, and each step would push it up: the stack would carry it off.
+    if (auto* collider = _boxCollider2d.Get()) collider->SetIsTrigger(true);
     CameraState(MainCameraController::EState::Down);
     if (Body* body = _rigidbody2d.Get()) body->AddRelativeForce({-50, -20});
     transform().SetLocalRotation(engine::Rotation::AboutZ(engine::Random::Range(-180.0f, 180.0f)));

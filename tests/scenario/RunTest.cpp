@@ -422,6 +422,35 @@ TEST(Run, DeathInTheKillZoneComesOnceAndOneAndAHalfSecondsLaterAllButTheTopBirdL
     if (DeathSounds(last) >= 0) { EXPECT_EQ(DeathSounds(last), 1); }
 }
 
+// The dead bird is turned at random; whatever the turn, its top bird is put back under it every frame
+// and must not hold it up or carry it away.
+TEST(Run, TheDeadBirdFallsAwayWithItsTopBirdUnderIt) {
+    for (const char* seed : {"7", "8", "9"}) {
+        SCOPED_TRACE(fmt::format("seed {}", seed));
+        const auto dir = Workdir(fmt::format("run-dead-falls-{}", seed));
+        Script s;
+        s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 5, 14, 0.25);
+        const auto r = Play(dir, s.Text(), {"--seconds", "14.1", "--seed", seed});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto series = ReadSeries(dir);
+        const json* over = First(series, 0, [](const json& d) { return d["state"] == "Over"; });
+        ASSERT_NE(over, nullptr) << series.back().dump();
+        ASSERT_LT(Time(*over), 11.0) << "the test wants three seconds of the dead bird";
+        double last = (*over)["mainBird"]["y"];
+        for (const json* d = over + 1; d != series.data() + series.size(); ++d) {
+            const double t = Time(*d);
+            EXPECT_EQ((*d)["mainBird"]["state"], "Dead") << t;
+            const double y = (*d)["mainBird"]["y"];
+            EXPECT_LT(y, last) << t;
+            last = y;
+            ASSERT_EQ(Names(*d), (std::vector<std::string>{"CallBird1"})) << t;
+            EXPECT_NEAR(y - (*d)["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3) << t;
+        }
+        // falling away under gravity, not drifting: well over ten units below the death in 3 s
+        EXPECT_LT(last, (*over)["mainBird"]["y"].get<double>() - 10.0);
+    }
+}
+
 TEST(Run, ACloudStraightAheadKillsOnceAndTheStackBelowLeavesLater) {
     const auto dir = Workdir("run-cloud");
     // the first segment is a thundercloud at height 8, where the bird flies under the ceiling; its
