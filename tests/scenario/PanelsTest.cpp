@@ -167,13 +167,7 @@ TEST(Panels, TheDebugPanelPlaysATypedLevelAndIsThereOnlyWithTheFlag) {
 
 // ---- runs that count their times from the title's appearance
 
-scenario::Result PlayFromTitle(const std::filesystem::path& workdir, const std::string& script,
-                               std::vector<std::string> extra = {}) {
-    for (size_t i = 0; i + 1 < extra.size(); ++i) {
-        if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + scenario::kLoadingHold);
-    }
-    return Play(workdir, scenario::ShiftScript(script, scenario::kLoadingHold), std::move(extra));
-}
+using scenario::PlayFromTitle;
 
 // Timed commands written out in time order (equal times keep the order they were added in).
 class Script {

@@ -52,6 +52,14 @@ std::string ShiftScript(const std::string& script, double seconds) {
     return out;
 }
 
+Result PlayFromTitle(const std::filesystem::path& workdir, const std::string& script,
+                     std::vector<std::string> extra) {
+    for (size_t i = 0; i + 1 < extra.size(); ++i) {
+        if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + kLoadingHold);
+    }
+    return Play(workdir, ShiftScript(script, kLoadingHold), std::move(extra));
+}
+
 std::filesystem::path Workdir(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(FLOCKUP_TEST_TMP) / "scenario" / name;
     std::filesystem::remove_all(dir);

@@ -30,6 +30,9 @@ nlohmann::json ReadJson(const std::filesystem::path& file);
 constexpr double kLoadingHold = 1.5;
 // Every command time of `script` moved `seconds` later; comments and blank lines stay as they are.
 std::string ShiftScript(const std::string& script, double seconds);
+// Play with every time of the script (and --seconds) counted from the title's appearance.
+Result PlayFromTitle(const std::filesystem::path& workdir, const std::string& script,
+                     std::vector<std::string> extra = {});
 
 // Lines of `text` that contain `needle`.
 int CountLines(const std::string& text, const std::string& needle);

@@ -21,10 +21,7 @@ using nlohmann::json;
 // The run's times count from the title's appearance, after the loading screen.
 scenario::Result Play(const std::filesystem::path& workdir, const std::string& script,
                       std::vector<std::string> extra = {}) {
-    for (size_t i = 0; i + 1 < extra.size(); ++i) {
-        if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + scenario::kLoadingHold);
-    }
-    return scenario::Play(workdir, scenario::ShiftScript(script, scenario::kLoadingHold), std::move(extra));
+    return scenario::PlayFromTitle(workdir, script, std::move(extra));
 }
 using scenario::ReadJson;
 using scenario::Workdir;
