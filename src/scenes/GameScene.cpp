@@ -66,8 +66,9 @@ constexpr float kCanvasUnit = 10.0f / 1080.0f;
 constexpr float kBackgroundDepth = 20;  // behind the course, in front of the camera's far side
 constexpr engine::Vec3 kStartImgAt{0, 0, 0};
 constexpr engine::Vec3 kEndImgAt{0, -600, 0};
-constexpr engine::Vec2 kPictureSize{1080, 1080};
-constexpr engine::Vec2 kSkySize{2400, 1080};
+// The start and end pictures are 2.5:1 with no sky of their own, wider than a 21:9 view; so is the sky.
+constexpr engine::Vec2 kPictureSize{2700, 1080};
+constexpr engine::Vec2 kSkySize{2700, 1080};
 constexpr int kSkyOrder = -200;
 constexpr int kPictureOrder = -100;
 

@@ -276,7 +276,7 @@ engine::SceneObject& BuildShop(engine::SceneObject& root) {
     engine::SceneObject& card = Card(o, "Sprite/ui/panel", kCard);
     Label(card, "title", "Birds", 72, {0.5f, 1}, {0, -75}, {600, 100}, kInk);
     engine::Button& back = Button(card, "backButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_back", {0, 1},
-                                  {40, -40}, kTopButton);
+                                  {100, -80}, {120, 120});
     engine::RectTransform& content = engine::CreateUIObject(card, "content");
     content.SetAnchors({0, 0}, {1, 1});
     content.SetOffsetMin({30, 40});
@@ -298,9 +298,9 @@ engine::SceneObject& BuildDouble(engine::SceneObject& root) {
     Picture(card, "coins", "Sprite/fx/coin", {0.5f, 1}, {0, -130}, {160, 160});
     Label(card, "title", "Double your gold?", 64, {0.5f, 1}, {0, -270}, {900, 100}, kInk);
     engine::Button& twice = Button(card, "DoubleButton", "x2", "Sprite/ui/button_green", "Sprite/ui/icon_video",
-                                   {0.5f, 0}, {-250, 110}, kWideButton);
+                                   {0.5f, 0}, {-250, 140}, kWideButton);
     engine::Button& no = Button(card, "cancelButton", "Collect", "Sprite/ui/button", nullptr, {0.5f, 0},
-                                {250, 110}, kWideButton);
+                                {250, 140}, kWideButton);
     auto* offer = o.AddComponent<DoubleTimesPanel>();
     offer->m_DoubleButton = &twice;
     offer->m_cancelButton = &no;
@@ -318,7 +318,7 @@ engine::SceneObject& BuildOver(engine::SceneObject& root) {
     over->m_levelText = &Label(card, "levelText", "1", 88, {0.5f, 0.5f}, {-170, -110}, {300, 110}, kInk);
     over->m_scoreText = &Label(card, "scoreText", "0", 88, {0.5f, 0.5f}, {170, -110}, {300, 110}, kInk);
     engine::Button& next = Button(card, "continueButton", "Continue", "Sprite/ui/button_green",
-                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 120}, {520, 160});
+                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 150}, {600, 140});
     over->m_birdImage = &bird;
     over->m_continueButton = &next;
     return o;

@@ -118,30 +118,39 @@ def nest(cx, cy, w, h, fill="#b5793f", dark="#7f4f25"):
     return out
 
 
-def scenery(W, H, horizon):
-    """Sky, sun, far hills and near hills for the big pictures."""
-    out = rect(0, 0, W, H, fill="url(#bigsky)")
-    out += circle(W * 0.8, H * 0.16, 70, fill="#fff3b0", op=0.5)
-    out += circle(W * 0.8, H * 0.16, 50, fill="#ffe066", stroke="#ffb703", sw=4)
+# The big pictures are wider than any view (2.5:1) and have no sky of their own: the scene's sky shows
+# through, the hills run out past the view's sides and the scene itself stands in the middle square.
+BIG_W, BIG_H = 2560, 1024
+BIG_X = (BIG_W - BIG_H) // 2
+
+
+def scenery(horizon):
+    """Sun, clouds, far hills and near hills for the big pictures; the sun and the clouds in the middle."""
+    W, H, ox = BIG_W, BIG_H, BIG_X
+    out = circle(ox + H * 0.8, H * 0.16, 70, fill="#fff3b0", op=0.5)
+    out += circle(ox + H * 0.8, H * 0.16, 50, fill="#ffe066", stroke="#ffb703", sw=4)
     for (x, y, s) in [(180, 160, 1.2), (520, 250, 0.9), (760, 380, 0.8)]:
-        out += soft_cloud(x, y, s)
-    back = [(x, horizon - 40 + 30 * math.sin(x / 130.0 + 1)) for x in range(0, W + 64, 64)]
+        out += soft_cloud(ox + x, y, s)
+    back = [(x, horizon - 40 + 30 * math.sin((x - ox) / 130.0 + 1)) for x in range(0, W + 64, 64)]
     out += path(hill_path(back, H), fill="#c9d6f2")
-    front = [(x, horizon + 20 * math.sin(x / 170.0 + 2.2)) for x in range(0, W + 64, 64)]
+    front = [(x, horizon + 20 * math.sin((x - ox) / 170.0 + 2.2)) for x in range(0, W + 64, 64)]
     out += path(hill_path(front, H), fill="#aebfe6")
-    ground = [(x, horizon + 110 + 26 * math.sin(x / 200.0 + 0.4)) for x in range(0, W + 64, 64)]
+    ground = [(x, horizon + 110 + 26 * math.sin((x - ox) / 200.0 + 0.4)) for x in range(0, W + 64, 64)]
     out += path(hill_path(ground, H), fill="#8fd16f", stroke=INK, sw=4, extra=SOFT)
     out += path(smooth_path([(x, y + 12) for (x, y) in ground]), stroke="#c3ee9f", sw=8, extra='stroke-opacity="0.8"')
     return out
 
 
+def big(horizon, body, defs=""):
+    """The scenery with the scene drawn in the middle square."""
+    return svg(BIG_W, BIG_H, scenery(horizon) + group(body, f"translate({BIG_X},0)"), defs)
+
+
 def start():
-    W = H = 1024
     from birds import bird
-    out = scenery(W, H, 640)
     # the home tree
     trunk = "M150,1024 C170,860 150,720 190,560 L250,560 C260,700 280,860 320,1024 Z"
-    out += path(trunk, fill="#a0653a", stroke=INK, sw=7)
+    out = path(trunk, fill="#a0653a", stroke=INK, sw=7)
     out += path("M200,640 C230,600 300,590 420,600 L420,628 C320,624 260,640 230,680 Z", fill="#a0653a", stroke=INK, sw=6)
     out += path("M196,760 C200,820 206,880 222,960 M260,700 C262,760 270,820 286,900", stroke="#7f4f25", sw=6)
     canopy = [(220, 380, 150), (90, 470, 110), (350, 470, 110), (140, 300, 100), (320, 300, 100), (230, 540, 90)]
@@ -158,20 +167,19 @@ def start():
     # a bird leaving home
     out += group(bird(4, 0), "translate(760,560) rotate(-12) scale(0.8) translate(-96,-128)")
     out += path("M620,600 Q660,590 690,596 M600,640 Q640,634 680,640", stroke=WHITE, sw=6, extra='stroke-opacity="0.8"')
-    return svg(W, H, out, sky_grad("bigsky", H))
+    return big(640, out)
 
 
 def end():
-    W = H = 1024
     from birds import bird
-    out = scenery(W, H, 620)
-    # sun rays behind the nest
+    # sun rays behind the nest, fading out before the picture's top edge
+    out = ""
     for i in range(12):
         a = math.radians(i * 30 + 8)
         x1, y1 = 512 + 900 * math.cos(a), 640 + 900 * math.sin(a)
         a2 = a + math.radians(10)
         x2, y2 = 512 + 900 * math.cos(a2), 640 + 900 * math.sin(a2)
-        out += path(f"M512,640 L{n(x1)},{n(y1)} L{n(x2)},{n(y2)} Z", fill="#fff6c8", op=0.35)
+        out += path(f"M512,640 L{n(x1)},{n(y1)} L{n(x2)},{n(y2)} Z", fill="url(#rays)")
     # the finish flags
     for (x, flip) in ((180, False), (844, True)):
         out += rect(x - 6, 420, 12, 360, 6, fill="#8d99ae", stroke=INK, sw=5)
@@ -205,7 +213,8 @@ def end():
         x, y = rnd.uniform(30, 990), rnd.uniform(40, 560)
         a = rnd.uniform(0, 180)
         out += rect(x - 6, y - 3, 12, 6, 2, fill=cols[i % 5], extra=f'transform="rotate({n(a)} {n(x)} {n(y)})"')
-    return svg(W, H, out, sky_grad("bigsky", H))
+    rays = radgrad("rays", 512, 640, 620, [("0%", "#fff6c8", 0.35), ("75%", "#fff6c8", 0.3), ("100%", "#fff6c8", 0)])
+    return big(620, out, rays)
 
 
 def make():
