@@ -107,4 +107,18 @@ std::vector<CsvLine> CsvReader::Parse(std::string_view text) {
     return lines;
 }
 
+std::vector<size_t> CsvReader::StartLines(const std::vector<CsvLine>& lines) {
+    std::vector<size_t> starts;
+    starts.reserve(lines.size());
+    size_t line = 1;
+    for (const CsvLine& cells : lines) {
+        starts.push_back(line);
+        line += 1;
+        for (const std::string& cell : cells) {
+            for (size_t at = cell.find("\r\n"); at != std::string::npos; at = cell.find("\r\n", at + 2)) ++line;
+        }
+    }
+    return starts;
+}
+
 }  // namespace engine

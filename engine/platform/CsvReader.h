@@ -19,6 +19,9 @@ public:
     // The lines of the text, each a list of cells. An empty physical line gives a line with no
     // cells; a line end inside a quoted cell is kept as "\r\n".
     static std::vector<CsvLine> Parse(std::string_view text);
+    // The physical line of the text (from 1) that each parsed line starts on: a line end kept
+    // inside a quoted cell moves every later line down one.
+    static std::vector<size_t> StartLines(const std::vector<CsvLine>& lines);
 };
 
 }  // namespace engine

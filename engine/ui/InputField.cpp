@@ -8,16 +8,6 @@
 namespace engine {
 namespace {
 
-size_t CodePointLength(std::string_view text, size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > text.size()) n = text.size() - i;
-    for (size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return k;
-    }
-    return n;
-}
-
 int CodePointCount(std::string_view text) {
     int n = 0;
     for (size_t i = 0; i < text.size(); i += CodePointLength(text, i)) ++n;

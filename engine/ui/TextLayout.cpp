@@ -7,17 +7,6 @@ namespace {
 
 constexpr float kSlack = 0.5f;  // pixels: measuring rounds
 
-// Bytes of the UTF-8 code point starting at text[i] (1 for a stray byte).
-size_t CodePointLength(std::string_view text, size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > text.size()) n = text.size() - i;
-    for (size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return k;
-    }
-    return n;
-}
-
 // Ideographs and kana break anywhere, like spaces do elsewhere.
 bool BreaksAnywhere(std::string_view text, size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -121,6 +110,17 @@ void Break(std::string_view text, int pixelSize, float maxWidth, bool wrap, bool
 bool Fits(const TextFit& fit, Vec2 box) { return fit.size.x <= box.x + kSlack && fit.size.y <= box.y + kSlack; }
 
 }  // namespace
+
+size_t CodePointLength(std::string_view text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > text.size()) n = text.size() - i;
+    for (size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return k;
+    }
+    return n;
+}
+
 
 void BreakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap, const MeasureText& measure,
                 TextFit& out) {

@@ -31,6 +31,9 @@ void BreakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap,
 TextFit FitText(std::string_view text, int pixelSize, int minPixelSize, Vec2 box, bool wrap, bool shrink,
                 const MeasureText& measure);
 
+// Bytes of the UTF-8 code point starting at text[i] (1 for a stray byte, fewer at a cut-off end).
+size_t CodePointLength(std::string_view text, size_t i);
+
 // Removes the last UTF-8 code point of `text` (nothing when empty).
 void PopLastCodePoint(std::string& text);
 

@@ -8,27 +8,16 @@ namespace Pelto {
 namespace {
 constexpr const char* kColumns[] = {"ID", "Name", "Type", "Price"};
 constexpr size_t kCellCount = 4;
-
-// The physical line ends inside the cells of a line: a quoted cell keeps each one as "\r\n".
-size_t EmbeddedLineEnds(const engine::CsvLine& cells) {
-    size_t count = 0;
-    for (const std::string& cell : cells) {
-        for (size_t at = cell.find("\r\n"); at != std::string::npos; at = cell.find("\r\n", at + 2)) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 void ShopItemCsv::Load(std::string_view csv, std::string_view source) {
     rowList.clear();
     const std::vector<engine::CsvLine> lines = engine::CsvReader::Parse(csv);
-    // The file line a table line starts on (the header is line 1), counted past quoted line ends.
-    size_t fileLine = lines.empty() ? 1 : 2 + EmbeddedLineEnds(lines[0]);
+    // The file line each table line starts on (the header is line 1), counted past quoted line ends.
+    const std::vector<size_t> fileLines = engine::CsvReader::StartLines(lines);
     for (size_t i = 1; i < lines.size(); ++i) {
         const engine::CsvLine& cells = lines[i];
-        const size_t lineNumber = fileLine;
-        fileLine += 1 + EmbeddedLineEnds(cells);
+        const size_t lineNumber = fileLines[i];
         if (cells.size() < kCellCount) {
             engine::Log::Warning("{} line {}: cell {} ({}) is missing (the line has {} of {} cells); the row is "
                                  "kept with the missing cells empty",

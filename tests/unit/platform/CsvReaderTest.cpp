@@ -112,4 +112,10 @@ TEST(CsvReader, KeepsAtMostAThousandCellsPerLine) {
     }
 }
 
+TEST(CsvReaderTest, StartLinesCountTheLineEndsKeptInsideQuotedCells) {
+    const std::string text = "ID,Note\n1,\"two\nlines\"\n\n2,\"a\nb\nc\"\n3,x";
+    const Lines lines = CsvReader::Parse(text);
+    EXPECT_EQ(CsvReader::StartLines(lines), (std::vector<size_t>{1, 2, 4, 5, 8}));
+}
+
 }  // namespace
