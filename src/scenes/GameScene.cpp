@@ -12,6 +12,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/platform/App.h"
+#include "game/AutoPlayer.h"
 #include "game/BgImgPanel.h"
 #include "game/GameMgr.h"
 #include "game/MainCameraController.h"
@@ -197,6 +199,9 @@ void SetupGameScene(engine::Scene& scene) {
     scene.CreateObject("CheckAds")->AddComponent<CheckAds>();
 
     SetupPanels(scene);
+
+    // the game's own player, on request
+    if (engine::App::Get().config().autoplay) scene.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
 }
 
 }  // namespace Pelto
