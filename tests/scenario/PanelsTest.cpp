@@ -169,47 +169,9 @@ TEST(Panels, TheDebugPanelPlaysATypedLevelAndIsThereOnlyWithTheFlag) {
 
 using scenario::PlayFromTitle;
 
-// Timed commands written out in time order (equal times keep the order they were added in).
-class Script {
-public:
-    Script& At(double t, const std::string& command) {
-        _lines.push_back({t, command});
-        return *this;
-    }
-    Script& Dump(double t, const std::filesystem::path& file) { return At(t, "dump " + file.string()); }
-    // A dump every `step` seconds from `from` to `to`, into dir/series (read back with ReadSeries).
-    Script& Dumps(const std::filesystem::path& dir, double from, double to, double step) {
-        std::filesystem::create_directories(dir / "series");
-        for (int i = 0; from + i * step <= to + 1e-9; ++i) {
-            Dump(from + i * step, dir / "series" / fmt::format("{:05d}.json", _dumps++));
-        }
-        return *this;
-    }
-    std::string Text() const {
-        std::vector<Line> sorted = _lines;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.t < b.t; });
-        std::string out;
-        for (const Line& l : sorted) out += fmt::format("{:.4f} {}\n", l.t, l.command);
-        return out;
-    }
 
-private:
-    struct Line {
-        double t;
-        std::string command;
-    };
-    std::vector<Line> _lines;
-    int _dumps = 0;
-};
-
-std::vector<json> ReadSeries(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "series")) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    std::vector<json> out;
-    for (const auto& f : files) out.push_back(ReadJson(f));
-    return out;
-}
+using scenario::ReadSeries;
+using scenario::Script;
 
 // Seconds since the title appeared.
 double SinceTitle(const json& d) { return d["time"].get<double>() - scenario::kLoadingHold; }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,36 @@ Result PlayFromTitle(const std::filesystem::path& workdir, const std::string& sc
         if (extra[i] == "--seconds") extra[i + 1] = fmt::format("{}", std::stod(extra[i + 1]) + kLoadingHold);
     }
     return Play(workdir, ShiftScript(script, kLoadingHold), std::move(extra));
+}
+
+Script& Script::At(double t, const std::string& command) {
+    _lines.push_back({t, command});
+    return *this;
+}
+
+Script& Script::Dumps(const std::filesystem::path& dir, double from, double to, double step) {
+    std::filesystem::create_directories(dir / "series");
+    for (int i = 0; from + i * step <= to + 1e-9; ++i) {
+        Dump(from + i * step, dir / "series" / fmt::format("{:05d}.json", _dumps++));
+    }
+    return *this;
+}
+
+std::string Script::Text() const {
+    std::vector<Line> sorted = _lines;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.t < b.t; });
+    std::string out;
+    for (const Line& l : sorted) out += fmt::format("{:.4f} {}\n", l.t, l.command);
+    return out;
+}
+
+std::vector<nlohmann::json> ReadSeries(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "series")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<nlohmann::json> out;
+    for (const auto& f : files) out.push_back(ReadJson(f));
+    return out;
 }
 
 std::filesystem::path Workdir(const std::string& name) {

@@ -25,6 +25,27 @@ Result Play(const std::filesystem::path& workdir, const std::string& script, std
 
 nlohmann::json ReadJson(const std::filesystem::path& file);
 
+// Timed commands written out in time order (equal times keep the order they were added in).
+class Script {
+public:
+    Script& At(double t, const std::string& command);
+    Script& Dump(double t, const std::filesystem::path& file) { return At(t, "dump " + file.string()); }
+    // A dump every `step` seconds from `from` to `to`, into dir/series (read back with ReadSeries).
+    Script& Dumps(const std::filesystem::path& dir, double from, double to, double step);
+    std::string Text() const;
+
+private:
+    struct Line {
+        double t;
+        std::string command;
+    };
+    std::vector<Line> _lines;
+    int _dumps = 0;
+};
+
+// The dumps of Script::Dumps, in time order.
+std::vector<nlohmann::json> ReadSeries(const std::filesystem::path& dir);
+
 // The loading screen holds for 1.5 s of real time before the game scene (and its title) comes up.
 // Tests that think in time since the title appeared shift their scripts by this much.
 constexpr double kLoadingHold = 1.5;

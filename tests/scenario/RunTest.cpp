@@ -34,47 +34,9 @@ constexpr const char* kStartRun = "1 tap startClick\n";
 
 // ---- scripts with many dumps
 
-// Timed commands, written out in time order (commands of equal time keep the order they were added).
-class Script {
-public:
-    Script& At(double t, const std::string& command) {
-        _lines.push_back({t, command});
-        return *this;
-    }
-    // A dump every `step` seconds from `from` to `to`, into dir/series (read back with ReadSeries).
-    Script& Dumps(const std::filesystem::path& dir, double from, double to, double step) {
-        std::filesystem::create_directories(dir / "series");
-        for (int i = 0; from + i * step <= to + 1e-9; ++i) {
-            At(from + i * step, fmt::format("dump {}", (dir / "series" / fmt::format("{:05d}.json", _dumps++)).string()));
-        }
-        return *this;
-    }
-    std::string Text() const {
-        std::vector<Line> sorted = _lines;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.t < b.t; });
-        std::string out;
-        for (const Line& l : sorted) out += fmt::format("{:.4f} {}\n", l.t, l.command);
-        return out;
-    }
 
-private:
-    struct Line {
-        double t;
-        std::string command;
-    };
-    std::vector<Line> _lines;
-    int _dumps = 0;
-};
-
-// The dumps of Script::Dumps, in time order.
-std::vector<json> ReadSeries(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "series")) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    std::vector<json> out;
-    for (const auto& f : files) out.push_back(ReadJson(f));
-    return out;
-}
+using scenario::ReadSeries;
+using scenario::Script;
 
 double Time(const json& d) { return d["time"].get<double>() - scenario::kLoadingHold; }
 
