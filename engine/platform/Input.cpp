@@ -40,6 +40,7 @@ void Input::Reset() {
     _heldPointers.clear();
     _heldKeys.clear();
     _textInputWanted = false;
+    _focusLosses = 0;
     _backEvent.RemoveAll();
 }
 

@@ -33,6 +33,10 @@ public:
     static void PushText(std::string utf8);
     // "back": Escape or the platform's back key
     static void PushBack();
+    // The window lost the focus (the player switched away). Counted, not cleared with the frame:
+    // the game sees it at the first frame it runs again.
+    static void PushFocusLost() { ++_focusLosses; }
+    static int focusLosses() { return _focusLosses; }
     // A layer above the UI (a full-screen ad) that sees pointer events first: an event it returns
     // true for is its own and never reaches the UI. One capture at a time; empty removes it.
     static void SetPointerCapture(std::function<bool(const PointerEvent&)> capture) { _capture = std::move(capture); }
@@ -66,6 +70,7 @@ private:
     static inline std::set<int> _heldPointers;
     static inline std::set<std::string> _heldKeys;
     static inline bool _back = false;
+    static inline int _focusLosses = 0;
     static inline bool _textInputWanted = false;
     static inline Event<> _backEvent;
     static inline std::function<bool(const PointerEvent&)> _capture;

@@ -119,6 +119,7 @@ void SetFocused(bool focused) {
         AudioSystem::Resume();
     } else {
         AudioSystem::Pause();
+        Input::PushFocusLost();
     }
 }
 

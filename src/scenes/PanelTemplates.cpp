@@ -28,6 +28,7 @@
 #include "ui/NewPlayerPanel.h"
 #include "ui/OverPanel.h"
 #include "ui/PanelDump.h"
+#include "ui/PausePanel.h"
 #include "ui/ShopPanel.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace Pelto {
 namespace {
@@ -177,8 +179,18 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
     panel->m_nextLevelText = &Label(progress, "nextLevelText", "2", 54, {0.5f, 1}, {340, -70}, {100, 90});
     panel->m_gameSlider = &slider;
 
-    // the run's score at the top left, its gold at the top right
-    panel->m_scoreText = &Label(hud, "scoreText", "0", 72, {0, 1}, {150, -75}, {220, 100});
+    // the pause control in the top left corner, the run's score beside it, its gold at the top right
+    engine::Button& pause = Button(hud, "pauseButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_pause", {0, 1},
+                                   {100, -100}, {130, 130});
+    pause.onClick.AddPersistentListener([] {
+        if (UICanvas* ui = UICanvas::Instance()) ui->ShowPausePanel();
+    });
+    hud.AddComponent<PauseOnFocusLoss>();
+    Label(hud, "scoreLabel", "SCORE", 34, {0, 1}, {300, -58}, {200, 44}, kLight)
+        .SetAlignment(engine::Text::Align::Left);
+    engine::Text& score = Label(hud, "scoreText", "0", 72, {0, 1}, {300, -118}, {200, 84});
+    score.SetAlignment(engine::Text::Align::Left);
+    panel->m_scoreText = &score;
     Picture(hud, "goldIcon", "Sprite/ui/coin_small", {1, 1}, {-260, -75}, {80, 80});
     engine::Text& gold = Label(hud, "goldText", "0", 72, {1, 1}, {-120, -75}, {180, 100}, kGold);
     gold.SetAlignment(engine::Text::Align::Left);
@@ -324,6 +336,24 @@ engine::SceneObject& BuildOver(engine::SceneObject& root) {
     return o;
 }
 
+// The pause panel: the run stands still under a shade; resume, the sound switch, back to the title.
+engine::SceneObject& BuildPause(engine::SceneObject& root) {
+    engine::Image& shade = engine::CreatePanel(root, "pausePanel", kDarkShade);
+    engine::SceneObject& o = shade.sceneObject();
+    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {900, 700});
+    Label(card, "title", "Paused", 84, {0.5f, 1}, {0, -100}, {700, 120}, kInk);
+    engine::Button& resume = Button(card, "resumeButton", "Resume", "Sprite/ui/button_green", "Sprite/ui/icon_play",
+                                    {0.5f, 0.5f}, {0, 30}, {560, 150});
+    engine::Toggle& sound = Switch(card, "pauseSoundToggle", "Sprite/ui/icon_sound", {0.5f, 0}, {-180, 150});
+    engine::Button& home = Button(card, "homeButton", "Title", "Sprite/ui/button_red", "Sprite/ui/icon_home",
+                                  {0.5f, 0}, {120, 150}, {360, 140});
+    auto* pause = o.AddComponent<PausePanel>();
+    pause->m_resumeButton = &resume;
+    pause->m_soundToggle = &sound;
+    pause->m_homeButton = &home;
+    return o;
+}
+
 engine::SceneObject& BuildMsgBox(engine::SceneObject& root, MsgBox*& out) {
     engine::Image& shade = engine::CreatePanel(root, "msgBox", kShade);
     engine::SceneObject& o = shade.sceneObject();
@@ -378,9 +408,17 @@ void BuildDebugPanel(engine::SceneObject& root) {
     debug->m_levelInput = &level;
 }
 
-engine::Button* ButtonIn(engine::SceneObject& panel, const char* path) {
-    engine::SceneObject* o = panel.Find(path);
-    return o ? o->GetComponent<engine::Button>() : nullptr;
+// The button named `name` anywhere under `panel`: the back key finds its controls wherever the
+// layout puts them.
+engine::Button* ButtonIn(engine::SceneObject& panel, std::string_view name) {
+    for (int i = 0; i < panel.childCount(); ++i) {
+        engine::SceneObject& child = *panel.GetChild(i);
+        if (child.name() == name) {
+            if (auto* b = child.GetComponent<engine::Button>()) return b;
+        }
+        if (engine::Button* b = ButtonIn(child, name)) return b;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -465,13 +503,14 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     engine::SceneObject& shop = BuildShop(root);
     engine::SceneObject& offer = BuildDouble(root);
     engine::SceneObject& over = BuildOver(root);
+    engine::SceneObject& pause = BuildPause(root);
     MsgBox* box = nullptr;
     engine::SceneObject& msgBox = BuildMsgBox(root, box);
     engine::SceneObject& toast = BuildToast(root);
     if (options.debug) BuildDebugPanel(root);
 
     // Shown by the switcher as the game goes; the title and the HUD are its to show at start.
-    for (engine::SceneObject* hidden : {&guide, &shop, &offer, &over, &msgBox, &toast}) hidden->SetActive(false);
+    for (engine::SceneObject* hidden : {&guide, &shop, &offer, &over, &pause, &msgBox, &toast}) hidden->SetActive(false);
 
     ui->m_hudPanel = &hud;
     ui->m_startPanel = &start;
@@ -481,13 +520,15 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     ui->m_overPanel = &over;
     ui->m_msgBox = &msgBox;
     ui->m_showMsg = &toast;
+    ui->m_pausePanel = &pause;
     const int skins = SkinCount();
     for (int n = 1; n <= skins; ++n) ui->m_mainBirdSprite.push_back(engine::Sprites::Load(fmt::format("Sprite/birds/mid{}", n)));
 
-    // The back key: the box's no, the shop's back, the guide's close, the title's quit.
+    // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
+    // HUD's pause during a run, the title's quit.
     auto* back = root.AddComponent<BackKey>();
-    back->m_buttons = {box->m_noButton.Get(), ButtonIn(shop, "card/backButton"), ButtonIn(guide, "clickPlay"),
-                       ButtonIn(start, "quitButton")};
+    back->m_buttons = {box->m_noButton.Get(),        ButtonIn(pause, "resumeButton"), ButtonIn(shop, "backButton"),
+                       ButtonIn(guide, "clickPlay"), ButtonIn(hud, "pauseButton"),    ButtonIn(start, "quitButton")};
 
     RegisterPanelDump();
     return *ui;

@@ -10,6 +10,7 @@
 #include "game/GameMgr.h"
 #include "game/GoldEffectTextObj.h"
 #include "game/PlayerData.h"
+#include "ui/PausePanel.h"
 
 #include <fmt/format.h>
 
@@ -60,6 +61,8 @@ void HUDPanel::Update() {
     const PlayerData& record = PlayerData::Instance();
     if (record.curScores != _shownScore) SetScore(record.curScores);
     if (record.curGold != _shownGold) SetGold(record.curGold);
+    // While paused the panel over the HUD takes every press, keys too.
+    if (PausePanel::IsPaused()) return;
     for (const engine::KeyEvent& key : engine::Input::keys()) {
         if (!key.down) continue;
         if (key.key == "Space") {

@@ -37,7 +37,8 @@ json Panels() {
     return {{"hudPanel", shown(&UICanvas::m_hudPanel)},       {"newPlayerPanel", shown(&UICanvas::m_newPlayerPanel)},
             {"shopPanel", shown(&UICanvas::m_shopPanel)},     {"startPanel", shown(&UICanvas::m_startPanel)},
             {"overPanel", shown(&UICanvas::m_overPanel)},     {"msgBox", shown(&UICanvas::m_msgBox)},
-            {"doublePanel", shown(&UICanvas::m_doublePanel)}, {"showMsg", shown(&UICanvas::m_showMsg)}};
+            {"doublePanel", shown(&UICanvas::m_doublePanel)}, {"showMsg", shown(&UICanvas::m_showMsg)},
+            {"pausePanel", shown(&UICanvas::m_pausePanel)}};
 }
 
 json Hud() {

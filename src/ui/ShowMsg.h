@@ -19,7 +19,7 @@ public:
 
     void Show(const std::string& msg);
 
-    // Hides the toast in the first frame in which anything is held.
+    // Hides the toast in the first frame in which anything is pressed or held.
     void Update() override;
 };
 

@@ -5,6 +5,7 @@
 #include "game/PlayerData.h"
 #include "ui/HUDPanel.h"
 #include "ui/MsgBox.h"
+#include "ui/PausePanel.h"
 #include "ui/ShowMsg.h"
 
 #include <limits>
@@ -76,6 +77,11 @@ void UICanvas::ShowMsg(const std::string& msg) {
     toast->SetActive(true);
     auto* component = toast->GetComponent<Pelto::ShowMsg>();
     if (engine::Text* content = component ? component->m_content.Get() : nullptr) content->SetText(msg);
+}
+
+void UICanvas::ShowPausePanel() {
+    if (!m_pausePanel) return;
+    if (auto* pause = m_pausePanel->GetComponent<PausePanel>()) pause->Pause();
 }
 
 void UICanvas::AddSkillPoint() {

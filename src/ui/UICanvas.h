@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::SceneObject> m_msgBox;
     engine::Ref<engine::SceneObject> m_doublePanel;
     engine::Ref<engine::SceneObject> m_showMsg;
+    engine::Ref<engine::SceneObject> m_pausePanel;  // carrying PausePanel
     // One icon per skin: skin n is element n − 1.
     std::vector<engine::SpritePtr> m_mainBirdSprite;
 
@@ -54,6 +55,8 @@ public:
     void HideMsgBox();
     // The toast with `msg`, until the next press.
     void ShowMsg(const std::string& msg);
+    // Pauses a run under way and shows the pause panel; nothing outside a run.
+    void ShowPausePanel();
     // A skill point to the HUD.
     void AddSkillPoint();
     // Hides the HUD's skill group.

@@ -74,6 +74,19 @@ TEST(Panels, AFirstStartShowsTheGuideOverTheTitleAndClosingItClearsTheFlagForGoo
     EXPECT_EQ(later["player"]["isNewer"], false);
 }
 
+TEST(Panels, BackOnTheGuideClosesTheGuideAndAsksNothing) {
+    const auto dir = Workdir("panels-guide-back");
+    const auto r = Play(dir, At(kTitleUp, "key Escape") + DumpAt(kTitleUp + 0.3, dir / "back.json"),
+                        {"--seconds", "2.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json back = ReadJson(dir / "back.json");
+    SKIP_UNLESS_PANELS(back);
+    EXPECT_EQ(back["panels"]["newPlayerPanel"], false);
+    EXPECT_EQ(back["panels"]["startPanel"], true);
+    EXPECT_TRUE(back["msgBox"].is_null()) << back["msgBox"];
+    EXPECT_EQ(back["player"]["isNewer"], false);
+}
+
 TEST(Panels, StartHidesTheTitleAtOnceAndTheHudComesWithPlay) {
     const auto dir = Workdir("panels-start");
     const auto r = Play(dir,

@@ -124,9 +124,51 @@ def icon_vibrate():
     return out
 
 
+def slash():
+    """The 'off' stroke across an icon: a red bar with an ink border."""
+    return line2("M24,24 L104,104", RED, 10, border=5)
+
+
+def icon_sound_off():
+    out = path("M18,48 L40,48 L66,24 L66,104 L40,80 L18,80 Z", fill="#d9dce6", stroke=INK, sw=6)
+    return out + slash()
+
+
+def icon_vibrate_off():
+    out = rect(40, 16, 48, 96, 10, fill="#d9dce6", stroke=INK, sw=6)
+    out += rect(48, 26, 32, 64, 4, fill="#a8adbd")
+    out += circle(64, 100, 4, fill=INK)
+    return out + slash()
+
+
+def icon_pause():
+    out = rect(32, 24, 24, 80, 8, fill=WHITE, stroke=INK, sw=6)
+    out += rect(72, 24, 24, 80, 8, fill=WHITE, stroke=INK, sw=6)
+    return out
+
+
+def icon_home():
+    out = path("M16,64 L64,20 L112,64 L98,64 L98,108 L30,108 L30,64 Z", fill=WHITE, stroke=INK, sw=6)
+    out += rect(54, 74, 20, 34, 4, fill=RED, stroke=INK, sw=5)
+    return out
+
+
+def icon_check():
+    return line2("M26,66 L52,92 L102,36", WHITE, 14, border=6)
+
+
+def mark_plus():
+    return g_plus(64, 64, 52)
+
+
+def mark_down():
+    return g_down(64, 64, 52)
+
+
 ICONS = dict(call=icon_call, uncall=icon_uncall, cast=icon_cast, shop=icon_shop, play=icon_play, back=icon_back,
              quit=icon_quit, video=icon_video, sound=icon_sound, vibrate=icon_vibrate, close=icon_close,
-             next=icon_next)
+             next=icon_next, sound_off=icon_sound_off, vibrate_off=icon_vibrate_off, pause=icon_pause,
+             home=icon_home, check=icon_check, mark_plus=mark_plus, mark_down=mark_down)
 
 
 # ---- panels and buttons
@@ -234,16 +276,20 @@ def bar_fill():
 
 
 def skill_ring():
-    out = circle(80, 80, 66, stroke=INK, sw=26)
-    out += circle(80, 80, 66, stroke="#3d405b", sw=16)
-    out += circle(80, 80, 60, stroke=WHITE, sw=2, extra='stroke-opacity="0.15"')
+    # the empty track: a light, see-through ring, so that the charge reads as light filling it
+    out = circle(80, 80, 66, stroke=INK, sw=20)
+    out += circle(80, 80, 66, stroke="#8ecae6", sw=12)
+    out += circle(80, 80, 66, stroke=WHITE, sw=4, extra='stroke-opacity="0.5"')
+    out += circle(80, 80, 56, fill="#4cc9f0", stroke=INK, sw=4)
+    out += ellipse(62, 54, 18, 9, fill=WHITE, op=0.45, extra='transform="rotate(-30 62 54)"')
     return svg(160, 160, out)
 
 
 def skill_fill():
-    out = circle(80, 80, 66, stroke="#fff3a3", sw=22, extra='stroke-opacity="0.45"')
+    # the charge: glowing gold light over the track
+    out = circle(80, 80, 68, stroke="#fff3a3", sw=26, extra='stroke-opacity="0.35"')
     out += circle(80, 80, 66, stroke="#ffd60a", sw=14)
-    out += circle(80, 80, 70, stroke=WHITE, sw=3, extra='stroke-opacity="0.7"')
+    out += circle(80, 80, 66, stroke="#fffbe0", sw=5)
     return svg(160, 160, out)
 
 

@@ -73,6 +73,17 @@ TEST_F(MessagesTest, TheToastStaysUntilTheNextPressAnywhere) {
     EXPECT_FALSE(Visible("showMsg"));
 }
 
+TEST_F(MessagesTest, AQuickClickWithinOneFrameClosesTheToast) {
+    ui->ShowMsg("Not Enough Gold !");
+    Frame();
+    // A fast click: the press and the release arrive in the same frame, so nothing is ever held.
+    engine::Input::PushPointer({engine::PointerEvent::Kind::Down, {100, 540}, 1});
+    engine::Input::PushPointer({engine::PointerEvent::Kind::Up, {100, 540}, 1});
+    Frame();
+    EXPECT_FALSE(Visible("showMsg"));
+    EXPECT_TRUE(Dump()["toast"].is_null());
+}
+
 TEST_F(MessagesTest, AKeyHeldAlsoClosesTheToast) {
     ui->ShowMsg("Hello");
     Frame();

@@ -69,7 +69,7 @@ TEST_F(LoadingTest, TheLoadingSceneListsEveryPanelAsHidden) {
     Start(4.0f);
     Frame();
     const nlohmann::json panels = Dump()["panels"];
-    ASSERT_EQ(panels.size(), 8u);
+    ASSERT_EQ(panels.size(), 9u);
     for (const auto& [name, shown] : panels.items()) EXPECT_EQ(shown, false) << name;
 }
 
