@@ -144,7 +144,9 @@ TEST(Panels, QuitAsksFirstAndYesEndsTheGame) {
     const auto r = Play(dir,
                         At(kTitleUp, "tap quitButton") + DumpAt(kTitleUp + 0.3, dir / "ask.json") +
                             At(kTitleUp + 0.5, "tap noButton") + DumpAt(kTitleUp + 0.8, dir / "no.json") +
-                            At(kTitleUp + 1, "key Escape") + DumpAt(kTitleUp + 1.3, dir / "back.json") +
+                            // the first-run guide is up: back closes it first, then asks
+                            At(kTitleUp + 0.9, "tap clickPlay") + At(kTitleUp + 1, "key Escape") +
+                            DumpAt(kTitleUp + 1.3, dir / "back.json") +
                             At(kTitleUp + 1.5, "tap yesButton") + DumpAt(kTitleUp + 3, dir / "never.json"),
                         {"--seconds", "6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
