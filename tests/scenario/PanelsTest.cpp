@@ -327,7 +327,8 @@ TEST(Panels, AFinishOffersDoubleGoldEitherAnswerCollectsAndContinueSavesTheNextL
         EXPECT_EQ(o->savedGold, gold);
     }
     EXPECT_EQ(taken.result["player"]["curGold"].get<int>(), 2 * declined.result["player"]["curGold"].get<int>());
-    EXPECT_EQ(taken.answered["ads"]["shown"].get<int>() - taken.pass["ads"]["shown"].get<int>(), 2);
+    // one video for the offer, never a second over it
+    EXPECT_EQ(taken.answered["ads"]["shown"].get<int>() - taken.pass["ads"]["shown"].get<int>(), 1);
     EXPECT_EQ(declined.result["ads"]["shown"], declined.pass["ads"]["shown"]);
 }
 
