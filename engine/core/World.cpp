@@ -99,7 +99,7 @@ void World::SwitchTo(int buildIndex) {
     sceneLoaded.Invoke(scene);
 }
 
-void World::RunSceneSwitch() {
+bool World::RunSceneSwitch() {
     if (_pendingLoad >= 0) {
         const int index = _pendingLoad;
         _pendingLoad = -1;
@@ -108,11 +108,11 @@ void World::RunSceneSwitch() {
             _async.reset();
         }
         SwitchTo(index);
-        return;
+        return true;
     }
-    if (!_async) return;
+    if (!_async) return false;
     auto it = _registry.find(_async->_buildIndex);
-    if (it == _registry.end()) return;
+    if (it == _registry.end()) return false;
     _async->_loaded += Time::unscaledDeltaTime();
     const float seconds = it->second.loadSeconds;
     const float p = seconds <= 0 ? 0.9f : 0.9f * _async->_loaded / seconds;
@@ -123,7 +123,9 @@ void World::RunSceneSwitch() {
         SwitchTo(op->_buildIndex);
         op->_progress = 1;
         op->_done = true;
+        return true;
     }
+    return false;
 }
 
 // ---- objects
@@ -220,7 +222,15 @@ void World::RefreshLiveness(Component& c) {
     }
 }
 
+// Starts run until none is left: a start that shows an object (the switcher showing the title) has
+// that object's starts run in the same step, so nothing is ticked or drawn unstarted. A chain that
+// never ends is cut after a few rounds and goes on at the next frame.
 void World::RunStarts() {
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && !_startQueue.empty(); ++round) RunStartRound();
+}
+
+void World::RunStartRound() {
     _startRunning.clear();
     std::swap(_startQueue, _startRunning);
     std::stable_sort(_startRunning.begin(), _startRunning.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
@@ -422,7 +432,8 @@ void World::Frame(float realDelta) {
     RunTicks();
     RunCalls();
     RunRemovals();
-    RunSceneSwitch();
+    // A scene switched in at the end of this frame starts before it is drawn for the first time.
+    if (RunSceneSwitch()) RunStarts();
     CompactTicks();
     if (auto& draw = _phases[static_cast<int>(FramePhase::Draw)]) draw();
 }

@@ -83,7 +83,7 @@ public:
 
     // frame
     // One frame: 1 starts, 2 physics, 3 input, 4 ticks, 5 due calls, 6 due removals, then a
-    // pending scene switch, then 7 drawing.
+    // pending scene switch with the new scene's starts, then 7 drawing.
     void Frame(float realDelta);
     void SetPhase(FramePhase phase, std::function<void()> run);
 
@@ -124,10 +124,11 @@ private:
     };
 
     void RunStarts();
+    void RunStartRound();
     void RunTicks();
     void RunCalls();
     void RunRemovals();
-    void RunSceneSwitch();
+    bool RunSceneSwitch();  // whether a scene was switched in
     void SwitchTo(int buildIndex);
     void RemoveNow(SceneObject& object);
     void EndObject(SceneObject& object);

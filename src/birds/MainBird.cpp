@@ -89,7 +89,12 @@ void MainBird::OnSpawn(engine::Transform& endpoint) {
     _EnterStateFly();
 }
 
+// A dead bird or one at the finish is past play: a called bird that settles or is dropped after the
+// death (a call just before it) must not lift it back into a rise with a solid collider.
+bool MainBird::_IsPastPlay() const { return _state == EState::Dead || _state == EState::Pass; }
+
 void MainBird::SetState(EState state) {
+    if (_IsPastPlay()) return;
     switch (state) {
         case EState::Stay:
             _EnterStateStay();
@@ -163,7 +168,7 @@ void MainBird::EnterStateFall() {
 }
 
 void MainBird::_EnterPass() {
-    if (_state == EState::Pass) return;
+    if (_IsPastPlay()) return;
     _state = EState::Pass;
     if (Body* body = _rigidbody2d.Get()) {
         body->SetGravityScale(0.4f);
@@ -229,7 +234,7 @@ void MainBird::_CheckYmax() {
 // ---- death
 
 void MainBird::OnDead() {
-    if (_state == EState::Dead) return;
+    if (_IsPastPlay()) return;  // dies once, and never after the finish
     _state = EState::Dead;
     SetIcon("");
     _FallBody();
@@ -266,6 +271,7 @@ void MainBird::OnCollisionEnter(engine::SceneObject& other) {
     if (other.CompareTag("CalledBird")) {
         GameMgr::Instance()->UpdateIntoedBirdsPostion();
     } else if (other.CompareTag("Pass2")) {
+        if (_state == EState::Dead) return;  // a dead bird falling onto the finish finishes nothing
         _EnterPass();
         GameMgr::Instance()->EnterState(GameMgr::EState::Pass);
     } else if (other.CompareTag("BirdTemplate")) {

@@ -59,6 +59,7 @@ public:
     void OnTriggerEnter(engine::SceneObject& other) override;
 
 private:
+    bool _IsPastPlay() const;
     void _EnterStateFly();
     void _EnterStateStay();
     void _EnterStateUp();

@@ -74,6 +74,14 @@ void GameMgr::Awake() {
     PlayerData::Instance().Load();
     _LoadShopItemCsv();
     Helper::PreloadBirdSprites();
+    _quittingHandler = engine::World::Get().quitting.Add([self = engine::Ref<GameMgr>(this)] {
+        if (GameMgr* mgr = self.Get()) mgr->_OnQuitting();
+    });
+}
+
+void GameMgr::OnDestroy() {
+    if (_quittingHandler) engine::World::Get().quitting.Remove(_quittingHandler);
+    _quittingHandler = 0;
 }
 
 void GameMgr::Start() {
@@ -316,6 +324,7 @@ void GameMgr::OnCollect() {
             return;
         }
         b->FlyToGold(calledBirds.size() == 1);
+        _finishCoins += 1;
         OnOuto(*b, false);
         return;
     }
@@ -343,10 +352,41 @@ void GameMgr::RestartGame() {
     }
 }
 
+// Continue on the result panel may come before the HUD's payout has landed (the coins' flight, the
+// second before the payout and its half second): the payout is banked here first, so the finish
+// saves it whatever the player does after the panel appears, and exactly once.
 void GameMgr::PassGame() {
+    if (_leaving) return;  // a second press in the frame of the first
+    _leaving = true;
+    _KeepFinish();
+    engine::World::Get().LoadScene(0);
+}
+
+void GameMgr::_KeepFinish() {
+    if (_finishKept) return;
+    _finishKept = true;
+    BankFinishPayout(FinishPayout());
     PlayerData::Instance().curLevel += 1;
     PlayerData::Instance().Save();
-    engine::World::Get().LoadScene(0);
+}
+
+// A finished run is kept whichever way the player leaves it: quitting (the quit question, closing
+// the window, the end of a script) saves it as continue would.
+void GameMgr::_OnQuitting() {
+    if (_state == EState::Pass) _KeepFinish();
+}
+
+int GameMgr::FinishPayout() const {
+    if (_state != EState::Pass) return 0;
+    int coins = _finishCoins;
+    for (const auto& ref : calledBirds) coins += ref ? 1 : 0;
+    return HUDPanel::PassPayout(coins) * (isDouble ? 2 : 1);
+}
+
+void GameMgr::BankFinishPayout(int gold) {
+    if (_finishPaid) return;
+    _finishPaid = true;
+    PlayerData::Instance().curGold += gold;
 }
 
 // ---- feedback

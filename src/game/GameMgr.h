@@ -92,6 +92,13 @@ public:
     void OnPassGameCollect();
     void OnDelayShowPassGame();
     void HandleContinue();
+    // The gold of this finish: two fifths of the birds cashed in or still to be (rounded up),
+    // doubled when the offer was taken. 0 before the finish.
+    int FinishPayout() const;
+    // Adds `gold`, the finish payout, to the run's gold, once per run whoever comes first: the HUD's
+    // floating text as it lands, or a way out of the finished run (with FinishPayout) before that.
+    void BankFinishPayout(int gold);
+    bool finishPaid() const { return _finishPaid; }
     void ChangeMainBirdSkin();
     void PlayAudio(std::string_view name);
     void Vibrate();
@@ -101,6 +108,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void _LoadShopItemCsv();
@@ -111,6 +119,8 @@ private:
     void InvalidCallBird();
     void OnCollect();
     void PassGame();
+    void _KeepFinish();
+    void _OnQuitting();
     void RestartGame();
     void _Follow();
     void _DoPlaying();
@@ -123,6 +133,11 @@ private:
     float _totalPress = 0;
     bool _isLeaving = false;
     EState _state = EState::None;
+    int _finishCoins = 0;        // birds of this finish sent off as coins
+    bool _finishPaid = false;    // the finish payout is in the run's gold
+    bool _finishKept = false;    // the finished level is raised and saved
+    bool _leaving = false;       // a scene load out of this run is under way
+    unsigned _quittingHandler = 0;
 };
 
 // The readable name of a state ("Playing").

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/GameMgr.h"
 #include "game/PlayerData.h"
 
 #include <fmt/format.h>
@@ -29,7 +30,11 @@ void GoldEffectTextObj::Update() {
     }
     if (_destroySelf) return;
     _destroySelf = true;
-    PlayerData::Instance().curGold += _IsAdd ? _times * _num : _times * -_num;
+    if (finishPayout) {
+        GameMgr::Instance()->BankFinishPayout(_times * _num);
+    } else {
+        PlayerData::Instance().curGold += _IsAdd ? _times * _num : _times * -_num;
+    }
     engine::World::Get().Destroy(&sceneObject());
 }
 

@@ -17,6 +17,10 @@ public:
     // ---- set up in the template
     engine::Ref<engine::Text> m_TimesText;  // the multiplier
 
+    // Set by the HUD for the finish payout: on landing the text banks it through the game manager,
+    // which pays a finish once however the run is left.
+    bool finishPayout = false;
+
     // Shows "+ " (or "- ") and num × mTimes on the child "Text" and mTimes on m_TimesText.
     void OnEffect(int num, bool mIsAdd, int mTimes);
 

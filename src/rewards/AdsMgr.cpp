@@ -225,9 +225,14 @@ void AdsMgr::RequestBanner() {
 
 // ---- public shows
 
+// One video: the service's when it has one ready, otherwise the network's. The two requests one after
+// the other would show both, for the service's placement is no longer ready once its video is up.
 void AdsMgr::ShowRewardVideoAds() {
-    ShowServiceRewardedAds();
-    ShowNetworkRewardedAds();
+    if (_IsServiceRewardAdsReady()) {
+        ShowServiceRewardedAds();
+    } else {
+        ShowNetworkRewardedAds();
+    }
 }
 
 void AdsMgr::ShowVideoAds() {
@@ -257,8 +262,7 @@ void AdsMgr::ShowAdByType(EAdType adType) {
             _ShowNetworkInterstAds();
             break;
         default:
-            ShowServiceRewardedAds();
-            ShowNetworkRewardedAds();
+            ShowRewardVideoAds();
             break;
     }
 }

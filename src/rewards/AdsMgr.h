@@ -79,14 +79,15 @@ public:
     AdsMgr();
     ~AdsMgr() override;
 
-    // ---- called by the game (the double-gold offer, in this order)
+    // ---- called by the game (the double-gold offer)
+    // Shows one rewarded video: the service's if one is ready, otherwise the network's if loaded.
+    void ShowRewardVideoAds();
     // Shows the service's rewarded video if one is ready.
     void ShowServiceRewardedAds();
     // Shows the network's rewarded video if the service has none ready and the network's is loaded.
     void ShowNetworkRewardedAds();
 
     // ---- for controls of the scene
-    void ShowRewardVideoAds();
     void ShowVideoAds();
     // The argument is not used.
     void ShowInterstAds(bool thirdNetwork);

@@ -19,12 +19,9 @@ void DoubleTimesPanel::Awake() {
 }
 
 void DoubleTimesPanel::OnDoubleClick() {
-    // A rewarded video from whichever service has one ready, not awaited: the doubling is granted
-    // at the request, whether or not a video shows.
-    if (Mornel::AdsMgr* ads = Mornel::AdsMgr::instance.Get()) {
-        ads->ShowServiceRewardedAds();
-        ads->ShowNetworkRewardedAds();
-    }
+    // One rewarded video, the service's if ready else the network's, not awaited: the doubling is
+    // granted at the request, once, whether or not a video shows.
+    if (Mornel::AdsMgr* ads = Mornel::AdsMgr::instance.Get()) ads->ShowRewardVideoAds();
     if (CheckAds* ads = CheckAds::mInstance.Get()) ads->StartAds(4, -1);
     sceneObject().SetActive(false);
 }

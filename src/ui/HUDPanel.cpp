@@ -125,10 +125,19 @@ void HUDPanel::_ShowSkill() {
     if (engine::Button* btn = _buttonCastBtn.Get()) btn->SetInteractable(_skillUsable);
 }
 
-void HUDPanel::AddGold(int num, int mTimes) {
+void HUDPanel::AddGold(int num, int mTimes) { _SpawnGoldText(num, mTimes, false); }
+
+void HUDPanel::_SpawnGoldText(int num, int mTimes, bool finishPayout) {
     engine::SceneObject* copy = engine::World::Get().Spawn(m_addGoldEffectTemplate, m_addGoldEffectParent.Get());
-    if (!copy) return;
-    if (auto* effect = copy->GetComponent<GoldEffectTextObj>()) effect->OnEffect(num, true, mTimes);
+    if (!copy) {
+        // No text to carry it: the finish payout is banked at once rather than lost.
+        if (finishPayout) GameMgr::Instance()->BankFinishPayout(num * mTimes);
+        return;
+    }
+    if (auto* effect = copy->GetComponent<GoldEffectTextObj>()) {
+        effect->finishPayout = finishPayout;
+        effect->OnEffect(num, true, mTimes);
+    }
 }
 
 void HUDPanel::PassGameAddGold(int num, bool isPass) {
@@ -145,7 +154,7 @@ int HUDPanel::PassPayout(int coins) { return (coins * 2 + 4) / 5; }
 
 void HUDPanel::_OnPass() {
     if (engine::Text* counter = m_AddGoldText.Get()) counter->sceneObject().SetActive(false);
-    AddGold(PassPayout(_goldNum), GameMgr::Instance()->isDouble ? 2 : 1);
+    _SpawnGoldText(PassPayout(_goldNum), GameMgr::Instance()->isDouble ? 2 : 1, true);
 }
 
 }  // namespace Pelto

@@ -82,6 +82,7 @@ private:
     // The target of "_OnPass": hides the counter and pays the finish gold out.
     void _OnPass();
     void _ShowSkill();
+    void _SpawnGoldText(int num, int mTimes, bool finishPayout);
 
     engine::Ref<engine::Image> _buttonCastImg;
     engine::Ref<engine::Button> _buttonCastBtn;

@@ -53,6 +53,7 @@ struct Command {
 
 // One played run with the state dumped at the given times (seconds since the title came up).
 struct Play {
+    std::filesystem::path dir;
     scenario::Result result;
     std::map<double, nlohmann::json> states;  // by dump time
 
@@ -73,9 +74,14 @@ struct Play {
     }
 };
 
+// `prefs`, when given, is the preference file the run starts from.
 Play PlayCourse(const std::string& name, const std::string& table, std::vector<Command> commands,
-                const std::vector<double>& dumps) {
+                const std::vector<double>& dumps, const nlohmann::json& prefs = nullptr) {
     const auto dir = Workdir(name);
+    if (!prefs.is_null()) {
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "prefs.json", std::ios::binary) << prefs.dump();
+    }
     std::filesystem::create_directories(dir / "overlay" / "Config");
     std::ofstream(dir / "overlay" / "Config" / "Barrier.csv", std::ios::binary) << table;
     for (size_t i = 0; i < dumps.size(); ++i) {
@@ -90,6 +96,7 @@ Play PlayCourse(const std::string& name, const std::string& table, std::vector<C
     }
     script += fmt::format("{:.3f} quit\n", last + 0.05);
     Play play;
+    play.dir = dir;
     // times count from the title, which comes up once the loading screen is done
     play.result = scenario::Play(dir, scenario::ShiftScript(script, scenario::kLoadingHold),
                                  {"--assets", (dir / "overlay").string()});
@@ -217,6 +224,70 @@ TEST(LevelPlay, TakingTheDoubleOfferDoublesTheFinishPayout) {
     ASSERT_GT(run.pass, 0) << "the run did not reach the finish";
     ASSERT_TRUE(HasHud(run.play.At(run.pass)));
     ExpectACollection(run.play, run.pass, 3, 4);
+}
+
+// The payout lands about 1.4 s after the result panel appears (the coins' flight, the second before
+// the payout, the floating text's half second). Whatever the player does once the panel is up, the
+// finish is saved with its payout, once: continue at once, continue after the payout, or quitting
+// (the end of a script stands for closing the window) on the panel or while the coins still fly.
+TEST(LevelPlay, AFinishIsSavedWithItsPayoutOnceWhicheverWayThePlayerLeaves) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        double continueFrom;  // taps on continue every 0.05 s from then on; < 0: none
+        double quitAt;        // < 0: no quit of its own
+        int paid;
+        bool panelUp;   // the result panel is up just before a quit
+    };
+    const Case cases[] = {
+        {"declined, continue at once", "cancelButton", 12, -1, 2, true},
+        {"taken, continue at once", "DoubleButton", 12, -1, 4, true},
+        {"declined, continue after the payout landed", "cancelButton", 19, -1, 2, true},
+        {"declined, quit on the result panel", "cancelButton", -1, 16, 2, true},
+        {"taken, quit while the coins fly", "DoubleButton", -1, 14.2, 4, false},
+    };
+    const std::string table = Table({kHigh, kNothing, kNothing, kNothing, kNothing}, Five(kNothing), Five(kNothing));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Command> commands;
+        Tap(commands, 1, "startClick");
+        for (int i = 0; i < 3; ++i) Tap(commands, 2 + 3.5 * i, "callButton");
+        for (double t = 12; t < 16; t += 0.5) Tap(commands, t, c.answer);
+        // the offer's video card, up from the answer on, is closed at once (its close control)
+        if (std::string(c.answer) == "DoubleButton") commands.push_back({13.8, "tapxy 1830 90"});
+        if (c.continueFrom > 0) {
+            for (double t = c.continueFrom; t < c.continueFrom + 8; t += 0.05) Tap(commands, t, "continueButton");
+        } else {
+            commands.push_back({c.quitAt, "quit"});
+        }
+        const Play play = PlayCourse("finish-leave", table, commands, Every(10, 26, 0.05),
+                                     nlohmann::json{{"$totalGold", 5}, {"$isNewer", 0}});
+        ASSERT_EQ(play.result.exitCode, 0) << play.result.err;
+        ASSERT_GT(play.First([](const nlohmann::json& s) { return s["state"] == "Pass"; }), 0)
+            << "the run did not reach the finish";
+        // the way out came where the case says: before the payout landed, except where it waited for it
+        // (the dump before the last one of the finished run: the last may show the frame of leaving)
+        const nlohmann::json* before = nullptr;
+        const nlohmann::json* leaving = nullptr;
+        for (const auto& [time, state] : play.states) {
+            if (state["state"] != "Pass") continue;
+            before = leaving;
+            leaving = &state;
+        }
+        ASSERT_NE(before, nullptr);
+        const nlohmann::json& last = *before;
+        if (c.quitAt > 0) {
+            EXPECT_EQ(last["panels"]["overPanel"], c.panelUp);
+        }
+        if (c.continueFrom < 19) {
+            EXPECT_EQ(Gold(last), 0) << "the payout had not landed yet";
+        } else {
+            EXPECT_EQ(Gold(last), c.paid);
+        }
+        const nlohmann::json saved = scenario::ReadJson(play.dir / "data" / "prefs.json");
+        EXPECT_EQ(saved["$totalGold"], 5 + c.paid) << saved.dump();
+        EXPECT_EQ(saved["$curLevel"], 2) << saved.dump();
+    }
 }
 
 // The skill: the bird is kept up until it is over a row of low balloons, drops its three birds onto

@@ -45,6 +45,28 @@ TEST(Panels, TheLoadingScreenComesFirstWithEveryPanelHidden) {
     EXPECT_EQ(title["panels"]["startPanel"], true);
 }
 
+// Every frame is dumped after it is drawn: from the first frame of the game scene on, its objects
+// have started (the manager's state is set, the title alone is up, never with the HUD).
+TEST(Panels, TheFirstFrameOfTheGameSceneIsDrawnStartedWithTheTitleAlone) {
+    const auto dir = Workdir("panels-first-frame");
+    scenario::Script s;
+    // (a hair before each frame's time, so that no frame is left out)
+    s.Dumps(dir, 1.0 - 0.002, 2.2, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "2.3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = scenario::ReadSeries(dir);
+    int gameFrames = 0;
+    for (const json& d : series) {
+        if (d["scene"] != 1) continue;
+        SKIP_UNLESS_PANELS(d);
+        ++gameFrames;
+        EXPECT_EQ(d["state"], "NewerGuide") << d["time"];
+        EXPECT_EQ(d["panels"]["startPanel"], true) << d["time"];
+        EXPECT_EQ(d["panels"]["hudPanel"], false) << d["time"];
+    }
+    EXPECT_GT(gameFrames, 10) << "the game scene came up within the dumps";
+}
+
 TEST(Panels, AFirstStartShowsTheGuideOverTheTitleAndClosingItClearsTheFlagForGood) {
     const auto dir = Workdir("panels-guide");
     const auto first = Play(dir,
@@ -342,7 +364,8 @@ TEST(Panels, AFinishOffersDoubleGoldEitherAnswerCollectsAndContinueSavesTheNextL
         EXPECT_EQ(o->savedGold, gold);
     }
     EXPECT_EQ(taken.result["player"]["curGold"].get<int>(), 2 * declined.result["player"]["curGold"].get<int>());
-    EXPECT_EQ(taken.answered["ads"]["shown"].get<int>() - taken.pass["ads"]["shown"].get<int>(), 2);
+    // one video for the offer, never a second over it
+    EXPECT_EQ(taken.answered["ads"]["shown"].get<int>() - taken.pass["ads"]["shown"].get<int>(), 1);
     EXPECT_EQ(declined.result["ads"]["shown"], declined.pass["ads"]["shown"]);
 }
 

@@ -1,6 +1,6 @@
 // Rewards, ads and sound through the real binary: what the ads manager reports for each fill of
-// the ad stand-ins, the double-gold offer with no ad to show and with both videos ready (the gold
-// doubled once whatever the videos do), and the title's sound switch for the music and the death cry.
+// the ad stand-ins, the double-gold offer with no ad to show and with both videos ready (one video,
+// the gold doubled once whatever it does), and the title's sound switch for the music and the death cry.
 #include "Run.h"
 
 #include <fmt/format.h>
@@ -153,14 +153,11 @@ TEST(Rewards, TheDoubleOfferWithNoAdReadyShowsAndRaisesNothingAndDoublesTheGoldO
     }
 }
 
-TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsBothAndTheirEndsGrantNothingMore) {
-    // The service's video opens first and the network's over it (the service has nothing ready at
-    // the second test, its video being in use). The network's video is watched to the end and
-    // closed at 112 s; the service's, on top from then on, is closed at once, before its end.
+TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsTheServicesVideoAloneAndDoublesTheGoldOnce) {
+    // One card: the service's video, which has one ready; the network's stays loaded for another
+    // time. The card is watched to its end and closed at 112 s.
     const Outcome taken = FinishAndAnswer("rewards-both-ready", "DoubleButton", {}, [](const std::filesystem::path& dir) {
-        return fmt::format("106 dump {0}/open.json\n112 {1}\n113 dump {0}/network.json\n"
-                           "113.5 {1}\n114 dump {0}/closed.json\n",
-                           dir.string(), kCloseCard);
+        return fmt::format("106 dump {0}/open.json\n112 {1}\n114 dump {0}/closed.json\n", dir.string(), kCloseCard);
     });
     const auto& dir = taken.dir;
     const Outcome declined = FinishAndAnswer("rewards-both-ready-declined", "cancelButton", {});
@@ -179,30 +176,20 @@ TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsBothAndTheirEndsGrantNothing
     };
     const json open = ReadJson(dir / "open.json");
     ASSERT_TRUE(open.contains("ads")) << open.dump();
-    EXPECT_EQ(open["ads"]["shown"], 2) << "the service's video and the network's";
-    EXPECT_EQ(since(open), json({"OnAdsStarted"})) << "only the network's video reports its start";
+    EXPECT_EQ(open["ads"]["shown"], 1) << "the service's video only";
+    EXPECT_EQ(since(open), json::array()) << "the network's video, which reports its start, never opened";
 
-    // The network's video: rewarded at its end, then closed: the finish event twice, each followed
-    // by a reload of both units.
-    const json network = ReadJson(dir / "network.json");
-    ASSERT_TRUE(network.contains("ads")) << network.dump();
-    const json reloaded = {"OnAdsLoaded:PlacementInterst", "OnAdsLoaded:PlacementVideo"};
-    EXPECT_EQ(since(network), json({"OnAdsStarted", "OnAdsFinished", reloaded[0], reloaded[1], "OnAdsFinished",
-                                    reloaded[0], reloaded[1]}));
-    EXPECT_EQ(CountLines(taken.err, "激励式广告已经奖励了玩家1 coins"), 1) << taken.err;
-    EXPECT_EQ(CountLines(taken.err, "激励式广告已被关闭"), 1) << taken.err;
-
-    // The service's video, skipped: no event from it.
+    // The service's video, watched: its finish event, once, and one close was all it took.
     const json closed = ReadJson(dir / "closed.json");
     ASSERT_TRUE(closed.contains("ads")) << closed.dump();
-    EXPECT_EQ(CountLines(taken.err, "the ad was skipped before reaching the end"), 1) << taken.err;
-    EXPECT_EQ(CountLines(taken.err, "the ad was successfully shown"), 0) << taken.err;
-    EXPECT_EQ(since(closed), since(network));
-    EXPECT_EQ(since(taken.after), since(network));
+    EXPECT_EQ(CountLines(taken.err, "the ad was successfully shown"), 1) << taken.err;
+    EXPECT_EQ(CountLines(taken.err, "激励式广告已被打开"), 0) << taken.err;
+    EXPECT_EQ(since(closed), json({"OnAdsFinished"}));
+    EXPECT_EQ(since(taken.after), json({"OnAdsFinished"}));
     EXPECT_EQ(CountLines(taken.err, "Ads_Err:"), 0) << taken.err;
-    EXPECT_EQ(taken.after["ads"]["shown"], 2);
+    EXPECT_EQ(taken.after["ads"]["shown"], 1);
 
-    // The reward came once, at the press: twice the declined payout, and no more for the two ends.
+    // The reward came once, at the press: twice the declined payout, and no more for the video's end.
     ASSERT_EQ(declined.atFinish["player"]["curGold"], taken.atFinish["player"]["curGold"]);
     const int plain = Payout(declined);
     ASSERT_GT(plain, 0);

@@ -410,6 +410,37 @@ TEST(Run, TheDeadBirdFallsAwayWithItsTopBirdUnderIt) {
     }
 }
 
+// Players tap call just before they hit something: the called bird then settles after the death. The
+// dead bird must stay dead and keep falling, not rise, hover and be carried up behind the result.
+TEST(Run, ABirdCalledJustBeforeTheDeathSettlesAfterItAndTheDeadBirdStaysDead) {
+    const auto dir = Workdir("run-dead-stays-dead");
+    // one call keeps the bird up for a while; left alone it sinks into the kill zone at about 7.35 s
+    Script s;
+    s.At(1, "tap startClick").At(2, "tap callButton").At(7.25, "tap callButton").Dumps(dir, 6, 12, 1.0 / 60);
+    const auto r = Play(dir, s.Text(), {"--seconds", "12.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    const json* over = First(series, 0, [](const json& d) { return d["state"] == "Over"; });
+    ASSERT_NE(over, nullptr) << series.back().dump();
+    ASSERT_GT(Time(*over), 7.25) << "the call must come before the death";
+    // the bird called just before settles after the death, under the dead bird
+    ASSERT_GT((*over)["flyingBirds"].get<int>(), 0) << "the called bird must still be on its way";
+    const json* settled = First(series, Time(*over), [](const json& d) { return d["flyingBirds"] == 0; });
+    ASSERT_NE(settled, nullptr);
+    // (physics steps at its own rate: some frames have none, so the height holds between them)
+    double last = (*over)["mainBird"]["y"];
+    for (const json* d = over + 1; d != series.data() + series.size(); ++d) {
+        EXPECT_EQ((*d)["mainBird"]["state"], "Dead") << Time(*d);
+        const double y = (*d)["mainBird"]["y"];
+        EXPECT_LE(y, last) << Time(*d);
+        last = y;
+    }
+    EXPECT_LT(last, (*over)["mainBird"]["y"].get<double>() - 10.0) << "falling away under gravity";
+    EXPECT_EQ(series.back()["state"], "Over");
+    EXPECT_EQ(series.back()["vibrations"], 1);
+    if (DeathSounds(series.back()) >= 0) { EXPECT_EQ(DeathSounds(series.back()), 1); }
+}
+
 TEST(Run, ACloudStraightAheadKillsOnceAndTheStackBelowLeavesLater) {
     const auto dir = Workdir("run-cloud");
     // the first segment is a thundercloud at height 8, where the bird flies under the ceiling; its

@@ -248,6 +248,36 @@ TEST_F(WorldTest, ASceneLoadEndsTheOldSceneAndKeepsSurvivors) {
     EXPECT_EQ(journal.Text().find("keeper.OnDisable"), std::string::npos);
 }
 
+// The first frame drawn of a scene shows it started: a load switches at the end of a frame, and its
+// start hooks (and the starts of what those hooks show) run before that frame draws.
+TEST_F(WorldTest, ALoadedSceneHasStartedBeforeItsFirstFrameIsDrawn) {
+    World& world = World::Get();
+    Ref<SceneObject> shownLater;
+    world.RegisterScene(0, "First", [](engine::Scene& scene) { scene.CreateObject("Old"); });
+    world.RegisterScene(1, "Second", [&](engine::Scene& scene) {
+        Probe* manager = scene.CreateObject("Manager")->AddComponent<Probe>(journal, "manager");
+        SceneObject* title = scene.CreateObject("Title");
+        title->AddComponent<Probe>(journal, "title");
+        title->SetActive(false);
+        shownLater = title;
+        manager->onStart = [&] { shownLater->SetActive(true); };
+    });
+    std::vector<std::string> drawn;  // per drawn frame: the scene and the starts it had seen
+    world.SetPhase(engine::FramePhase::Draw, [&] {
+        drawn.push_back(world.activeScene()->name() + ":" + journal.Text());
+    });
+    world.LoadSceneNow(0);
+    Frames(1);
+    journal.Clear();
+    world.LoadScene(1);
+    Frames(1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1], "Second:manager.Awake manager.OnEnable manager.Start title.Awake title.OnEnable title.Start");
+    journal.Clear();
+    Frames(1);
+    EXPECT_EQ(journal.Text(), "manager.Update title.Update") << "each started once";
+}
+
 TEST_F(WorldTest, AnAsynchronousLoadHoldsAtNineTenthsUntilAllowed) {
     World& world = World::Get();
     world.RegisterScene(0, "Loading", [](engine::Scene&) {});

@@ -84,24 +84,29 @@ TEST_F(HudTest, KeysPressThePlayButtonsAsAFingerCould) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(HudTest, TheFinishCountsEachCoinThenPaysTwoFifthsOneSecondAfterTheLast) {
-    for (bool doubled : {false, true}) {
-        Pelto::GameMgr::Instance()->isDouble = doubled;
-        Record().curGold = 0;
-        const int before = Hud().goldNum();
-        for (int coin = 1; coin <= 4; ++coin) {
-            Hud().PassGameAddGold(1, coin == 4);
-            EXPECT_EQ(Dump()["hud"]["addGold"], std::to_string(before + coin));
-            EXPECT_EQ(Dump()["hud"]["x2"], doubled);
-        }
-        Frames(55);
-        EXPECT_TRUE(Visible("AddGoldText"));
-        Frames(10);
-        EXPECT_FALSE(Visible("AddGoldText"));
-        Frames(40);
-        const int coins = before + 4;
-        EXPECT_EQ(Record().curGold, HUDPanel::PassPayout(coins) * (doubled ? 2 : 1)) << "doubled " << doubled;
+// One finish per scene load: its payout is banked once (a second one in the same load pays nothing).
+class HudFinishTest : public HudTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HudFinishTest, TheFinishCountsEachCoinThenPaysTwoFifthsOneSecondAfterTheLast) {
+    const bool doubled = GetParam();
+    Pelto::GameMgr::Instance()->isDouble = doubled;
+    Record().curGold = 0;
+    const int before = Hud().goldNum();
+    for (int coin = 1; coin <= 4; ++coin) {
+        Hud().PassGameAddGold(1, coin == 4);
+        EXPECT_EQ(Dump()["hud"]["addGold"], std::to_string(before + coin));
+        EXPECT_EQ(Dump()["hud"]["x2"], doubled);
     }
+    Frames(55);
+    EXPECT_TRUE(Visible("AddGoldText"));
+    Frames(10);
+    EXPECT_FALSE(Visible("AddGoldText"));
+    Frames(40);
+    const int coins = before + 4;
+    EXPECT_EQ(Record().curGold, HUDPanel::PassPayout(coins) * (doubled ? 2 : 1)) << "doubled " << doubled;
+    EXPECT_TRUE(Pelto::GameMgr::Instance()->finishPaid());
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndDoubled, HudFinishTest, ::testing::Bool());
 
 }  // namespace

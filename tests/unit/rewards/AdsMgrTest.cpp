@@ -73,9 +73,9 @@ TEST_F(AdsMgrStartTest, LoadFailuresAreLoggedAndRaisedWithTheNetworksMessageAndN
     }
 }
 
-// ---- the double-gold button: ShowServiceRewardedAds, then ShowNetworkRewardedAds
+// ---- the double-gold button: one video, the service's if ready, else the network's
 
-TEST_F(AdsMgrStartTest, TheDoubleButtonsPairShowsTheServicesVideoOrElseTheNetworks) {
+TEST_F(AdsMgrStartTest, TheDoubleButtonShowsOneVideoTheServicesOrElseTheNetworks) {
     struct Case {
         const char* name;
         AdsSettings settings;
@@ -91,8 +91,8 @@ TEST_F(AdsMgrStartTest, TheDoubleButtonsPairShowsTheServicesVideoOrElseTheNetwor
         {"neither ready: nothing", nothing, 0, false, false},
         {"only the network's video loaded: the network's", ServiceNeverReady(), 1, false, true},
         {"only the service ready: the service's", serviceOnly, 1, true, false},
-        // The service's shown placement is used up by the second look, so the network's follows.
-        {"both ready: the service's, then the network's", AdsSettings{}, 2, true, true},
+        // One video, never the network's over the service's.
+        {"both ready: the service's only", AdsSettings{}, 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +232,8 @@ TEST_F(AdsMgrStartTest, ShowAdByTypePicksTheShowsOfItsType) {
     const Case cases[] = {
         {"Interst", 0, true, false, false, false},
         {"Video: the service's plain video, then the network's", 1, false, true, false, true},
-        {"RewardVideo", 2, false, false, true, true},
-        {"any other value: as RewardVideo", 7, false, false, true, true},
+        {"RewardVideo: one video, the service's", 2, false, false, true, false},
+        {"any other value: as RewardVideo", 7, false, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,11 +78,8 @@ protected:
     static Mornel::AdsMgr& Mgr() { return *Mornel::AdsMgr::instance.Get(); }
     static engine::RewardBasedVideoAd& Video() { return engine::RewardBasedVideoAd::Instance(); }
 
-    // The double-gold button's pair of requests.
-    static void DoubleButtonRequests() {
-        Mgr().ShowServiceRewardedAds();
-        Mgr().ShowNetworkRewardedAds();
-    }
+    // The double-gold button's request: one video.
+    static void DoubleButtonRequests() { Mgr().ShowRewardVideoAds(); }
 
     // Settings under which the service never gets an ad ready within a test.
     static engine::AdsSettings ServiceNeverReady() {
