@@ -2,18 +2,22 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace engine {
@@ -78,20 +82,130 @@ double FloatForJson(float value) {
 
 using StoredValue = std::variant<int, float, std::string>;
 
-std::optional<StoredValue> FromJson(const nlohmann::json& j) {
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<uint64_t>();
-        if (v <= static_cast<uint64_t>(INT_MAX)) return StoredValue(static_cast<int>(v));
-    } else if (j.is_number_integer()) {
-        const auto v = j.get<int64_t>();
-        if (v >= INT_MIN && v <= INT_MAX) return StoredValue(static_cast<int>(v));
-    } else if (j.is_number_float()) {
-        if (const auto v = ToFloat(j.get<double>())) return StoredValue(*v);
-    } else if (j.is_string()) {
-        return StoredValue(j.get<std::string>());
-    }
-    return std::nullopt;
+const char* KindOf(const StoredValue& value) {
+    if (std::holds_alternative<int>(value)) return "a whole number";
+    if (std::holds_alternative<float>(value)) return "a number";
+    return "a text";
 }
+
+std::string Shown(const StoredValue& value) {
+    if (const int* i = std::get_if<int>(&value)) return fmt::format("{}", *i);
+    if (const float* f = std::get_if<float>(&value)) return fmt::format("{}", *f);
+    const std::string& text = std::get<std::string>(value);
+    if (text.size() > 40) return fmt::format("\"{}…\"", text.substr(0, 40));
+    return fmt::format("\"{}\"", text);
+}
+
+// The key as a log line shows it: cut when long.
+std::string KeyShown(const std::string& key) {
+    if (key.size() <= 60) return key;
+    return key.substr(0, 60) + "…";
+}
+
+// Reads the top level of a store file entry by entry, without building the document: every entry
+// that can be read is kept, the others are named (the first few) and counted. Nested arrays and
+// objects are walked over, not kept.
+class StoreReader final : public nlohmann::json::json_sax_t {
+public:
+    static constexpr size_t kNamedDrops = 10;
+
+    std::map<std::string, StoredValue> values;
+    std::vector<std::string> dropLines;  // one per entry named
+    size_t dropped = 0;                  // every entry dropped, named or not
+    bool notAnObject = false;
+
+    bool null() override { return Unreadable("null"); }
+    bool boolean(bool val) override { return Keep(StoredValue(val ? 1 : 0)); }
+    bool number_integer(number_integer_t val) override {
+        if (val < INT_MIN || val > INT_MAX) return Unreadable(fmt::format("{}, outside the whole-number range", val));
+        return Keep(StoredValue(static_cast<int>(val)));
+    }
+    bool number_unsigned(number_unsigned_t val) override {
+        if (val > static_cast<uint64_t>(INT_MAX)) {
+            return Unreadable(fmt::format("{}, outside the whole-number range", val));
+        }
+        return Keep(StoredValue(static_cast<int>(val)));
+    }
+    bool number_float(number_float_t val, const string_t& text) override {
+        const std::optional<float> f = ToFloat(val);
+        if (!f) return Unreadable(fmt::format("{}, outside the number range", text));
+        return Keep(StoredValue(*f));
+    }
+    bool string(string_t& val) override {
+        if (_depth == 1 && val.size() > PreferenceStore::kMaxTextBytes) {
+            return Unreadable(fmt::format("a text of {} bytes, over {}", val.size(), PreferenceStore::kMaxTextBytes));
+        }
+        return Keep(StoredValue(std::move(val)));
+    }
+    bool binary(binary_t&) override { return Unreadable("binary data"); }
+    bool start_object(std::size_t) override {
+        if (_depth == 0) {
+            _depth = 1;
+            return true;
+        }
+        if (_depth == 1) Unreadable("an object");
+        ++_depth;
+        return true;
+    }
+    bool end_object() override {
+        --_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (_depth == 0) {
+            notAnObject = true;
+            return false;
+        }
+        if (_depth == 1) Unreadable("an array");
+        ++_depth;
+        return true;
+    }
+    bool end_array() override {
+        --_depth;
+        return true;
+    }
+    bool key(string_t& val) override {
+        if (_depth == 1) _key = std::move(val);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        _error = ex.what();
+        return false;
+    }
+    const std::string& error() const { return _error; }
+
+private:
+    bool Keep(StoredValue value) {
+        if (_depth == 0) {
+            notAnObject = true;
+            return false;
+        }
+        if (_depth > 1) return true;
+        if (_key.size() > PreferenceStore::kMaxKeyBytes) {
+            return Unreadable(fmt::format("a key of {} bytes, over {}", _key.size(), PreferenceStore::kMaxKeyBytes));
+        }
+        if (values.size() >= PreferenceStore::kMaxEntries && values.count(_key) == 0) {
+            return Unreadable(fmt::format("past the first {} entries", PreferenceStore::kMaxEntries));
+        }
+        values[_key] = std::move(value);
+        return true;
+    }
+    bool Unreadable(const std::string& what) {
+        if (_depth == 0) {
+            notAnObject = true;
+            return false;
+        }
+        if (_depth > 1) return true;
+        values.erase(_key);  // a later entry of the same key replaces an earlier one, readable or not
+        ++dropped;
+        if (dropLines.size() < kNamedDrops) dropLines.push_back(fmt::format("\"{}\" holds {}", KeyShown(_key), what));
+        return true;
+    }
+
+    int _depth = 0;
+    std::string _key;
+    std::string _error;
+};
 
 bool WriteAll(int fd, const std::string& data) {
     const char* p = data.data();
@@ -116,6 +230,36 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// The folder locks this process holds, by lock file, with the number of stores sharing each: two
+// stores of one process on one folder are one copy of the game (tests open several).
+struct FolderLock {
+    int fd = -1;
+    int users = 0;
+};
+std::map<std::string, FolderLock>& FolderLocks() {
+    static std::map<std::string, FolderLock> locks;
+    return locks;
+}
+
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kTmpSuffix = ".tmp";
+constexpr const char* kBadSuffix = ".bad";
+
+// The number of a kept copy's name: 0 for prefs.json.bad, n for prefs.json.bad.n; nothing for any
+// other name.
+std::optional<int> CopyNumber(const std::string& name, const std::string& badName) {
+    if (name == badName) return 0;
+    if (name.size() <= badName.size() + 1 || name.compare(0, badName.size(), badName) != 0 ||
+        name[badName.size()] != '.') {
+        return std::nullopt;
+    }
+    const std::string digits = name.substr(badName.size() + 1);
+    if (digits.size() > 9 || digits.front() == '0' || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::atoi(digits.c_str());
+}
+
 }  // namespace
 
 PreferenceStore& PreferenceStore::Instance() {
@@ -123,8 +267,13 @@ PreferenceStore& PreferenceStore::Instance() {
     return store;
 }
 
+PreferenceStore::~PreferenceStore() { UnlockFolder(); }
+
 bool PreferenceStore::Open(const fs::path& folder) {
+    UnlockFolder();
     _values.clear();
+    _reported.clear();
+    _readOnly = false;
     _folder = folder;
     _file = folder / kFileName;
     std::error_code ec;
@@ -134,18 +283,78 @@ bool PreferenceStore::Open(const fs::path& folder) {
                    ec ? ec.message() : "not a folder");
         return false;
     }
+    if (!LockFolder()) {
+        // The other copy saves; this one must neither write nor tidy what it finds.
+        _readOnly = true;
+        Log::Warning("preferences: another copy of the game is running on {}; this copy reads what is saved there "
+                     "but saves nothing",
+                     folder.string());
+    } else {
+        RemoveUnfinishedSaves();
+    }
     Load();
     return true;
 }
 
+bool PreferenceStore::LockFolder() {
+    fs::path lockFile = _file;
+    lockFile += kLockSuffix;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(lockFile, ec);
+    const std::string key = (ec ? lockFile : absolute).lexically_normal().string();
+    auto& locks = FolderLocks();
+    if (auto it = locks.find(key); it != locks.end()) {
+        ++it->second.users;
+        _lockKey = key;
+        return true;
+    }
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder we cannot write: saving fails anyway, with its own line; reading goes on.
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        // Only a lock held elsewhere means another copy; a file system without locks is no reason
+        // to stop saving.
+        return error != EWOULDBLOCK;
+    }
+    locks[key] = FolderLock{fd, 1};
+    _lockKey = key;
+    return true;
+}
+
+void PreferenceStore::UnlockFolder() {
+    if (_lockKey.empty()) return;
+    auto& locks = FolderLocks();
+    if (auto it = locks.find(_lockKey); it != locks.end() && --it->second.users == 0) {
+        ::close(it->second.fd);  // releases the lock
+        locks.erase(it);
+    }
+    _lockKey.clear();
+}
+
+void PreferenceStore::RemoveUnfinishedSaves() {
+    // This copy holds the folder: a temporary file found now belongs to a save that never finished
+    // (its process was killed), here or in an earlier run. The plain name is that of older versions.
+    const std::string prefix = std::string(kFileName) + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool temporary = name == std::string(kFileName) + kTmpSuffix ||
+                               (name.size() > prefix.size() + std::strlen(kTmpSuffix) &&
+                               name.compare(0, prefix.size(), prefix) == 0 &&
+                               name.compare(name.size() - std::strlen(kTmpSuffix), std::string::npos, kTmpSuffix) == 0);
+        if (!temporary) continue;
+        std::error_code removeError;
+        if (!it->is_regular_file(removeError)) continue;
+        if (fs::remove(it->path(), removeError)) Log::Info("preferences: removed unfinished {}", it->path().string());
+    }
+}
+
 void PreferenceStore::Load() {
     std::error_code ec;
-    fs::path tmp = _file;
-    tmp += ".tmp";
-    if (fs::exists(tmp, ec)) {
-        fs::remove(tmp, ec);
-        Log::Info("preferences: removed unfinished {}", tmp.string());
-    }
     if (!fs::exists(_file, ec)) return;
     if (!fs::is_regular_file(_file, ec)) {
         SetAside("is not a file");
@@ -153,58 +362,100 @@ void PreferenceStore::Load() {
     }
 
     std::ifstream in(_file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad()) {
+    if (!in) {
+        SetAside("cannot be read");
+        return;
+    }
+    StoreReader reader;
+    const bool parsed = nlohmann::json::sax_parse(in, &reader);
+    if (in.bad()) {
         SetAside("cannot be read");
         return;
     }
     in.close();
-
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        SetAside("is not valid JSON");
-        return;
-    }
-    if (!doc.is_object()) {
+    if (reader.notAnObject) {
         SetAside("is not a JSON object");
         return;
     }
-    for (const auto& [key, j] : doc.items()) {
-        auto value = FromJson(j);
-        if (!value) {
-            SetAside(fmt::format("holds \"{}\", which is not an integer, a float or a text", key));
-            return;
-        }
-        _values[key] = std::move(*value);
+    if (!parsed) {
+        SetAside(fmt::format("is not valid JSON ({})", reader.error()));
+        return;
     }
+    _values = std::move(reader.values);
+    for (const std::string& line : reader.dropLines) {
+        Log::Warning("preferences file {}: {}, which cannot be read; entry dropped", _file.string(), line);
+    }
+    if (reader.dropped > reader.dropLines.size()) {
+        Log::Warning("preferences file {}: {} more entries that cannot be read dropped", _file.string(),
+                     reader.dropped - reader.dropLines.size());
+    }
+}
+
+bool PreferenceStore::KeepAside(fs::path& kept, std::string& error) {
+    if (_failPoint == FailPoint::KeepAside) {
+        error = "test fail point";
+        return false;
+    }
+    // The newest copy takes the number after the highest in use; a name in use is never replaced.
+    const std::string badName = std::string(kFileName) + kBadSuffix;
+    std::vector<int> numbers;
+    std::error_code ec;
+    for (fs::directory_iterator it(_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (auto n = CopyNumber(it->path().filename().string(), badName)) numbers.push_back(*n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    int next = numbers.empty() ? 0 : numbers.back() + 1;
+    auto nameOf = [&](int n) { return _folder / (n == 0 ? badName : badName + "." + std::to_string(n)); };
+    while (fs::exists(nameOf(next), ec) || fs::is_symlink(nameOf(next), ec)) ++next;
+    kept = nameOf(next);
+    if (::rename(_file.c_str(), kept.c_str()) != 0) {
+        error = ErrnoText(errno);
+        return false;
+    }
+    // Only the last few copies stay; something else under a copy's name (a folder) is left alone.
+    numbers.push_back(next);
+    const size_t keep = static_cast<size_t>(kKeptCopies);
+    for (size_t i = 0; i + keep < numbers.size(); ++i) {
+        std::error_code removeError;
+        if (fs::is_regular_file(nameOf(numbers[i]), removeError)) fs::remove(nameOf(numbers[i]), removeError);
+    }
+    return true;
 }
 
 void PreferenceStore::SetAside(const std::string& reason) {
     _values.clear();
-    fs::path bad = _file;
-    bad += ".bad";
-    std::error_code ec;
-    fs::rename(_file, bad, ec);
-    if (ec) {
-        Log::Warning("preferences file {} {}; starting with defaults (could not keep it as {}: {})",
-                     _file.string(), reason, bad.string(), ec.message());
-    } else {
-        Log::Warning("preferences file {} {}; starting with defaults, kept as {}", _file.string(), reason,
-                     bad.string());
+    if (_readOnly) {
+        Log::Warning("preferences file {} {}; starting with defaults, leaving it to the copy of the game that "
+                     "holds the folder",
+                     _file.string(), reason);
+        return;
     }
+    fs::path kept;
+    std::string error;
+    if (!KeepAside(kept, error)) {
+        // Writing now would replace the only copy of the player's progress with defaults.
+        _readOnly = true;
+        Log::Error("preferences file {} {}; it could not be kept aside ({}), so this run starts with defaults "
+                   "and saves nothing, leaving the file as it is",
+                   _file.string(), reason, error);
+        return;
+    }
+    Log::Warning("preferences file {} {}; starting with defaults, kept as {}", _file.string(), reason, kept.string());
 }
 
 bool PreferenceStore::Flush() {
     if (_file.empty()) return true;
+    if (_readOnly) return false;
     const std::string text =
         Snapshot().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // A name of this process and this save alone: another copy's or an earlier save's unfinished
+    // file is never touched.
     fs::path tmp = _file;
-    tmp += ".tmp";
+    tmp += fmt::format(".{}-{}{}", static_cast<long>(::getpid()), ++_saves, kTmpSuffix);
 
     std::error_code ec;
     fs::create_directories(_folder, ec);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("preferences not saved: cannot create {}: {}", tmp.string(), ErrnoText(errno));
         return false;
@@ -238,25 +489,39 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
+void PreferenceStore::ReportKind(const std::string& key, const char* wanted, const Value& value) const {
+    if (!_reported.insert(key).second) return;
+    Log::Warning("preferences: \"{}\" holds {} {} where {} is wanted; using the default", KeyShown(key),
+                 KindOf(value), Shown(value), wanted);
+}
+
 int PreferenceStore::GetInt(const std::string& key, int def) const {
     const auto it = _values.find(key);
     if (it == _values.end()) return def;
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : def;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    // A whole number written as a float (500.0) means that number.
+    if (const float* f = std::get_if<float>(&it->second)) {
+        if (std::trunc(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f) return static_cast<int>(*f);
+    }
+    ReportKind(key, "a whole number", it->second);
+    return def;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float def) const {
     const auto it = _values.find(key);
     if (it == _values.end()) return def;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : def;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    if (const int* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+    ReportKind(key, "a number", it->second);
+    return def;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
     const auto it = _values.find(key);
     if (it == _values.end()) return def;
-    const std::string* v = std::get_if<std::string>(&it->second);
-    return v ? *v : def;
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    ReportKind(key, "a text", it->second);
+    return def;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }

@@ -1,11 +1,14 @@
 #pragma once
 // Saved player preferences: integer, float and text values by key, kept in one JSON file
 // ("prefs.json") in the game's data folder. Writes are atomic: a crash at any moment leaves either
-// the old file or the new one on disk. Main thread only.
+// the old file or the new one on disk. One copy of the game at a time writes a folder: a second
+// copy started on it reads the values but saves nothing. Main thread only.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -14,29 +17,51 @@ namespace engine {
 class PreferenceStore {
 public:
     // Where Flush stops on purpose, to show what a crash leaves behind (tests).
-    enum class FailPoint { None, BeforeRename };
+    // KeepAside: an unreadable file cannot be moved aside.
+    enum class FailPoint { None, BeforeRename, KeepAside };
 
     static constexpr const char* kFileName = "prefs.json";
+    // Copies of unreadable files kept beside the store: prefs.json.bad, then prefs.json.bad.1, .2, …
+    // (the highest number is the newest); the oldest beyond this many are removed.
+    static constexpr int kKeptCopies = 5;
+    // What a store of this game holds is small; entries past these limits are not carried.
+    static constexpr size_t kMaxEntries = 1000;
+    static constexpr size_t kMaxKeyBytes = 256;
+    static constexpr size_t kMaxTextBytes = 64 * 1024;
 
     // The process-wide store.
     static PreferenceStore& Instance();
 
     // An empty in-memory store; tests make their own.
     PreferenceStore() = default;
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // ---- File ----
     // Uses the folder (created when missing) and replaces the values with those of its prefs.json.
-    // An unreadable file is moved aside as prefs.json.bad and the store starts empty. Returns
-    // false, with one log line, when the folder cannot be created (Flush then fails too).
+    // Every entry that can be read is kept; one that cannot (null, an array or an object, a number
+    // out of range, a key or text past the limits above) is dropped with one log line naming it.
+    // A file that is not a store at all (not a JSON object) is moved aside as the newest kept copy
+    // and the store starts empty; when it cannot be moved aside, nothing is saved this run, so the
+    // file stays for repair. Another copy of the game on the folder: its values are read, nothing is
+    // saved, one log line. Returns false, with one log line, when the folder cannot be created
+    // (Flush then fails too).
     bool Open(const std::filesystem::path& folder);
-    // Writes all values to disk atomically. True when written, or when no folder is open (the
-    // values then live in memory only). False, with one log line, when the file cannot be written.
+    // Writes all values to disk atomically, through a temporary file of this process's own. True when
+    // written, or when no folder is open (the values then live in memory only). False when the file
+    // cannot be written (one log line) or when this run saves nothing (told once, at Open).
     bool Flush();
     // The file the store reads and writes; empty before Open.
     const std::filesystem::path& FilePath() const { return _file; }
+    // Whether Flush writes the file: false while another copy of the game holds the folder, or
+    // when an unreadable file could not be moved aside.
+    bool savesToDisk() const { return !_file.empty() && !_readOnly; }
 
     // ---- Reading ----
-    // The value stored under the key, or the default when absent or stored with another type.
+    // The value stored under the key, or the default when absent. A value of another kind is read
+    // when it has one plain meaning (500.0 or true as an int, 3 as a float); otherwise the default,
+    // and one log line per key and Open says so.
     int GetInt(const std::string& key, int def = 0) const;
     float GetFloat(const std::string& key, float def = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
@@ -63,10 +88,20 @@ private:
 
     void Load();
     void SetAside(const std::string& reason);
+    bool KeepAside(std::filesystem::path& kept, std::string& error);
+    void RemoveUnfinishedSaves();
+    bool LockFolder();
+    void UnlockFolder();
+    void ReportKind(const std::string& key, const char* wanted, const Value& value) const;
 
     std::map<std::string, Value> _values;
     std::filesystem::path _folder;
     std::filesystem::path _file;
+    std::string _lockKey;  // the folder lock this store holds; empty when none
+    bool _readOnly = false;
+    unsigned _saves = 0;   // numbers this process's temporary files
+    // Keys whose value of another kind has been reported since Open.
+    mutable std::set<std::string> _reported;
     FailPoint _failPoint = FailPoint::None;
 };
 

@@ -72,7 +72,15 @@ void GameMgr::Awake() {
     Mornel::GameSettings::app.Load();
     if (m_IsClearData) PlayerData::Instance().Clear();
     PlayerData::Instance().Load();
-    _LoadShopItemCsv();
+    // A skin number the table does not offer would leave every bird without a look.
+    const ShopItemCsv& table = ShopTable();
+    PlayerData& record = PlayerData::Instance();
+    if (!table.FindSkin(record.curUseBird)) {
+        const int first = table.GetSkins().empty() ? 1 : table.GetSkins().front().id;
+        engine::Log::Warning("preferences: $curUseBird {} is no skin of {}; using skin {}", record.curUseBird,
+                             ShopItemCsv::kAssetPath, first);
+        record.curUseBird = first;
+    }
     Helper::PreloadBirdSprites();
     _quittingHandler = engine::World::Get().quitting.Add([self = engine::Ref<GameMgr>(this)] {
         if (GameMgr* mgr = self.Get()) mgr->_OnQuitting();
@@ -90,6 +98,11 @@ void GameMgr::Start() {
 }
 
 void GameMgr::Update() { _DoPlaying(); }
+
+const ShopItemCsv& GameMgr::ShopTable() {
+    if (!shopItemCsv) _LoadShopItemCsv();
+    return *shopItemCsv;
+}
 
 void GameMgr::_LoadShopItemCsv() {
     shopItemCsv = std::make_unique<ShopItemCsv>();
@@ -366,7 +379,7 @@ void GameMgr::_KeepFinish() {
     if (_finishKept) return;
     _finishKept = true;
     BankFinishPayout(FinishPayout());
-    PlayerData::Instance().curLevel += 1;
+    PlayerData::Instance().RaiseLevel();
     PlayerData::Instance().Save();
 }
 

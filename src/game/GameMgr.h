@@ -51,7 +51,7 @@ public:
     engine::Ref<engine::Transform> m_startPoint;      // spawn of the player's bird; its parent is the bird's
     engine::Ref<engine::Transform> m_endPoint;        // where the fly-in ends
     bool isDouble = false;                            // the double-gold offer was taken
-    std::unique_ptr<ShopItemCsv> shopItemCsv;         // the shop table, loaded at start-up
+    std::unique_ptr<ShopItemCsv> shopItemCsv;         // the shop table, read once per load (ShopTable)
     // Per skin: skin n uses element n − 1.
     std::vector<std::shared_ptr<const engine::AnimatorController>> m_mainBirdAnimtorControllers;
     std::vector<engine::Ref<CalledBird>> calledBirds;  // settled called birds; position 0 is the top
@@ -100,6 +100,9 @@ public:
     void BankFinishPayout(int gold);
     bool finishPaid() const { return _finishPaid; }
     void ChangeMainBirdSkin();
+    // The shop table of this load, read the first time it is asked for (by the scene set-up for
+    // the per-skin lists, or else by the start-up) and shared from then on.
+    const ShopItemCsv& ShopTable();
     void PlayAudio(std::string_view name);
     void Vibrate();
 

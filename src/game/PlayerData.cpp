@@ -1,6 +1,11 @@
 #include "game/PlayerData.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace Pelto {
 
@@ -28,23 +33,33 @@ bool AnyPiece(std::string_view list, Visit visit) {
     }
 }
 
+// `value` within low and high; outside, the nearer end, with one log line naming the key.
+int InRange(const char* key, int value, int low, int high) {
+    const int kept = std::clamp(value, low, high);
+    if (kept != value) {
+        engine::Log::Warning("preferences: {} {} is outside {} to {}; using {}", key, value, low, high, kept);
+    }
+    return kept;
+}
+
 }  // namespace
 
 void PlayerData::Load() {
     _base.Load();
     const engine::PreferenceStore& store = engine::PreferenceStore::Instance();
-    curUseBird = store.GetInt(kCurUseBird, 1);
-    curLevel = store.GetInt(kCurLevel, 1);
+    // Whether a skin number names a skin of the shop table is the game manager's to check.
+    curUseBird = InRange(kCurUseBird, store.GetInt(kCurUseBird, 1), 1, INT_MAX);
+    curLevel = InRange(kCurLevel, store.GetInt(kCurLevel, 1), 1, kMaxLevel);
     bestScores = store.GetInt(kBestScores, 0);
     curScores = store.GetInt(kCurScores, 0);
     curGold = 0;
-    totalGold = store.GetInt(kTotalGold, 0);
+    totalGold = InRange(kTotalGold, store.GetInt(kTotalGold, 0), 0, INT_MAX);
     _unlockBirdIndex = store.GetString(kUnlockBirdIndex, "");
 }
 
 void PlayerData::Save() {
     if (curScores > bestScores) bestScores = curScores;
-    totalGold += curGold;
+    totalGold = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{totalGold} + curGold, 0, INT_MAX));
     engine::PreferenceStore& store = engine::PreferenceStore::Instance();
     store.SetInt(kCurUseBird, curUseBird);
     store.SetInt(kCurLevel, curLevel);
@@ -65,6 +80,10 @@ void PlayerData::Clear() {
     store.SetInt(kTotalGold, 0);
     store.SetString(kUnlockBirdIndex, "");
     _base.Save();
+}
+
+void PlayerData::RaiseLevel() {
+    if (curLevel < kMaxLevel) ++curLevel;
 }
 
 void PlayerData::OnQuit() {

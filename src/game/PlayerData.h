@@ -15,6 +15,9 @@ class PlayerData : public Mornel::Singleton<PlayerData> {
 public:
     PlayerData() = default;
 
+    // The highest level: the next level (one more) is still a whole number.
+    static constexpr int kMaxLevel = 2147483646;
+
     // Skin in use: a 1-based skin number, the ID of a shop table row. "$curUseBird", default 1.
     int curUseBird = 0;
     // The level to play, from 1. "$curLevel", default 1.
@@ -30,10 +33,15 @@ public:
 
     // lifecycle
     // Reads every value (and the base record) from the store; absent keys give a new player's values.
+    // A value no game can reach (a level below 1 or above kMaxLevel, a skin number below 1, gold
+    // below 0) is brought into range with one log line.
     void Load();
-    // Keeps the best score, banks curGold into totalGold (curGold itself stays), writes every value
-    // and flushes. Call it at most once per scene load once curGold is not 0, or the gold is banked twice.
+    // Keeps the best score, banks curGold into totalGold (curGold itself stays; the total stays
+    // within 0 and the largest whole number), writes every value and flushes. Call it at most once
+    // per scene load once curGold is not 0, or the gold is banked twice.
     void Save();
+    // One level up, never past kMaxLevel.
+    void RaiseLevel();
     // Writes a new player's progress to the store and sets the first-run flag; the other fields in
     // memory keep their values until the next Load.
     void Clear();

@@ -76,24 +76,18 @@ constexpr int kPictureOrder = -100;
 
 constexpr float kFlyFrameRate = 12;
 
-// The skin numbers of the shop table: 1 up to its largest ID (every per-skin list covers them all).
-int SkinCount() {
-    ShopItemCsv table;
-    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) table.Load(*text);
-    int count = 0;
-    for (const auto& row : table.GetRowList()) {
-        try {
-            count = std::max(count, std::stoi(row.ID));
-        } catch (const std::exception&) {
-            // A row without a number names no skin; the table's reader has reported it.
-        }
-    }
-    return std::max(count, 1);
-}
-
+// One entry per skin number from 1 to the largest the shop table offers; a number the table skips
+// gets empty entries, and nothing is loaded for it.
 void FillSkinLists(GameMgr& mgr) {
-    const int skins = SkinCount();
+    const ShopItemCsv& table = mgr.ShopTable();
+    const int skins = table.SkinCount();
     for (int n = 1; n <= skins; ++n) {
+        if (!table.FindSkin(n)) {
+            mgr.m_mainBirdAnimtorControllers.push_back(nullptr);
+            mgr.m_mainBirdDeadSprites.push_back(nullptr);
+            mgr.m_callBirdSprites.push_back(nullptr);
+            continue;
+        }
         std::vector<engine::SpritePtr> frames;
         for (int f = 0; f < 4; ++f) frames.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/fly{}", n, f)));
         mgr.m_mainBirdAnimtorControllers.push_back(

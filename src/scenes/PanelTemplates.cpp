@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
+#include "game/GameMgr.h"
 #include "game/ShopItemCsv.h"
 #include "scenes/LevelTemplates.h"
 #include "ui/BackKey.h"
@@ -38,6 +39,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -142,15 +144,15 @@ engine::SceneObject& Card(engine::SceneObject& panel, const char* sprite, Vec2 s
     return card.sceneObject();
 }
 
-// The skin numbers of the shop table: 1 up to its largest ID.
-int SkinCount() {
-    ShopItemCsv table;
-    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) table.Load(*text);
-    int count = 0;
-    for (const auto& row : table.GetRowList()) {
-        if (auto id = ShopPanel::ReadId(row.ID)) count = std::max(count, *id);
+// The shop table of this load: the game manager's when the scene has one (it reads the table once
+// and shares it), otherwise one read here.
+const ShopItemCsv& ShopTableOf(engine::Scene& scene, std::unique_ptr<ShopItemCsv>& own) {
+    for (const auto& root : scene.roots()) {
+        if (auto* mgr = root->GetComponent<GameMgr>()) return mgr->ShopTable();
     }
-    return std::max(count, 1);
+    own = std::make_unique<ShopItemCsv>();
+    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) own->Load(*text);
+    return *own;
 }
 
 // ---- the panels
@@ -521,8 +523,12 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     ui->m_msgBox = &msgBox;
     ui->m_showMsg = &toast;
     ui->m_pausePanel = &pause;
-    const int skins = SkinCount();
-    for (int n = 1; n <= skins; ++n) ui->m_mainBirdSprite.push_back(engine::Sprites::Load(fmt::format("Sprite/birds/mid{}", n)));
+    std::unique_ptr<ShopItemCsv> ownTable;
+    const ShopItemCsv& table = ShopTableOf(scene, ownTable);
+    for (int n = 1; n <= table.SkinCount(); ++n) {
+        ui->m_mainBirdSprite.push_back(table.FindSkin(n) ? engine::Sprites::Load(fmt::format("Sprite/birds/mid{}", n))
+                                                         : nullptr);
+    }
 
     // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
     // HUD's pause during a run, the title's quit.

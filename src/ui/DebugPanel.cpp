@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.h"
 #include "game/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -29,7 +30,7 @@ void DebugPanel::SaveStart() {
         return;
     }
     PlayerData& record = PlayerData::Instance();
-    record.curLevel = *level;
+    record.curLevel = std::min(*level, PlayerData::kMaxLevel);
     record.Save();
     engine::World::Get().LoadScene(0);
 }

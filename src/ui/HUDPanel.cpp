@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include <climits>
+
 namespace Pelto {
 namespace {
 
@@ -82,7 +84,7 @@ void HUDPanel::SetScore(int score) {
 
 void HUDPanel::SetLevel(int curLevel) {
     Show(m_prevLevelText, curLevel);
-    Show(m_nextLevelText, curLevel + 1);
+    Show(m_nextLevelText, curLevel < INT_MAX ? curLevel + 1 : curLevel);
 }
 
 void HUDPanel::SetGold(int gold) {

@@ -80,13 +80,13 @@ json Shop() {
     const GameMgr* mgr = engine::World::Get().FindObjectOfType<GameMgr>();
     const ShopItemCsv* table = mgr ? mgr->shopItemCsv.get() : nullptr;
     json rows = json::array();
-    // The rows stand in table order, one per table row up to the first that could not be read.
+    // The rows stand in table order, one per skin the table offers.
     for (int i = 0; i < content->childCount(); ++i) {
         const engine::SceneObject* row = content->GetChild(i);
         const auto* item = row->GetComponent<ShopPanelItem>();
         json entry = {{"ID", row->name()}, {"badge", item ? item->badge() : "none"}};
-        if (table && i < static_cast<int>(table->GetRowList().size())) {
-            const ShopItemCsv::Row& r = table->GetRowList()[static_cast<size_t>(i)];
+        if (table && i < static_cast<int>(table->GetSkins().size())) {
+            const ShopItemCsv::Row& r = table->GetRowList()[table->GetSkins()[static_cast<size_t>(i)].row];
             entry["Name"] = r.Name;
             entry["Type"] = r.Type;
             entry["Price"] = r.Price;

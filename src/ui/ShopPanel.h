@@ -23,8 +23,8 @@ public:
     engine::Ref<engine::Button> m_backButton;
     engine::Ref<engine::SceneObject> m_contentRoot;
 
-    // Builds the rows in table order. A row whose ID is not a skin number in plain decimal or whose
-    // Price is not a number stops the building there with one log line; false then.
+    // Builds one row per skin the table offers, in table order (the table has named the rows it
+    // does not offer). False only when a row cannot be made.
     bool InitItems();
     void OnClick_Back();
     bool isStarted() const { return _isStarted; }
@@ -32,9 +32,8 @@ public:
     // ---- reading the table's cells
     // "Free", "Gold", "Video", or a decimal 0 to 2; any other text is an owned row, Free.
     static EPayType PayTypeOf(std::string_view type);
-    // A skin number: plain decimal digits, from 1, no sign, no leading zero.
+    // As the shop table reads them (ShopItemCsv::ReadId, ReadPrice).
     static std::optional<int> ReadId(std::string_view id);
-    // A finite decimal number within the range of whole-number gold amounts.
     static std::optional<float> ReadPrice(std::string_view price);
 
     // ---- engine hooks

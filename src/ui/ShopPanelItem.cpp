@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -96,6 +97,8 @@ const char* ShopPanelItem::badge() const {
 void ShopPanelItem::OnClick_Buy() {
     PlayerData& record = PlayerData::Instance();
     const std::string id = fmt::format("{}", _id);
+    // A skin the player owns is chosen for nothing, whatever the row still shows.
+    if (record.ContainIndex(id)) UpdateInfo(EPayType::Free, 0);
     switch (_payType) {
         case EPayType::Free:
             record.curUseBird = _id;
@@ -104,7 +107,8 @@ void ShopPanelItem::OnClick_Buy() {
             UICanvas::Instance()->SwitchShopPanel(false);
             break;
         case EPayType::Gold: {
-            const int charge = static_cast<int>(std::trunc(_price));
+            // Never below 0: a price can cost gold, not give it.
+            const int charge = std::max(0, static_cast<int>(std::trunc(_price)));
             UICanvas* ui = UICanvas::Instance();
             if (record.totalGold < charge) {
                 ui->ShowMsg(kNotEnoughGold);

@@ -1,9 +1,11 @@
 #include "../foundation/PrefsSandbox.h"
 
+#include "engine/core/Log.h"
 #include "game/PlayerData.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using Pelto::PlayerData;
@@ -84,6 +86,70 @@ TEST_F(PlayerDataTest, SaveBanksTheRunsGoldAndKeepsTheBestScore) {
         EXPECT_EQ(record.curGold, 0);
         EXPECT_EQ(record.totalGold, run.totalGoldAfter);
     }
+}
+
+TEST_F(PlayerDataTest, AStoredValueNoGameCanReachIsBroughtIntoRangeWithOneLine) {
+    struct Case {
+        const char* key;
+        int stored;
+        int PlayerData::*field;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"$curLevel", 0, &PlayerData::curLevel, 1},
+        {"$curLevel", -5, &PlayerData::curLevel, 1},
+        {"$curLevel", INT_MIN, &PlayerData::curLevel, 1},
+        {"$curLevel", INT_MAX, &PlayerData::curLevel, PlayerData::kMaxLevel},
+        {"$curUseBird", 0, &PlayerData::curUseBird, 1},
+        {"$curUseBird", -1, &PlayerData::curUseBird, 1},
+        {"$totalGold", -2147483637, &PlayerData::totalGold, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        Store::Store().DeleteAll();
+        Store::Store().SetInt(c.key, c.stored);
+        engine::ScopedLogCapture log;
+        record.Load();
+        EXPECT_EQ(record.*c.field, c.loaded);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(c.key), 1);
+    }
+    // In range, nothing is said.
+    Store::Store().DeleteAll();
+    Store::Store().SetInt("$curLevel", PlayerData::kMaxLevel);
+    Store::Store().SetInt("$totalGold", INT_MAX);
+    Store::Store().SetInt("$curUseBird", 99);  // whether the shop has it is the manager's to say
+    engine::ScopedLogCapture log;
+    record.Load();
+    EXPECT_EQ(record.curLevel, PlayerData::kMaxLevel);
+    EXPECT_EQ(record.totalGold, INT_MAX);
+    EXPECT_EQ(record.curUseBird, 99);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PlayerDataTest, GoldAndLevelsStopAtTheLargestWholeNumberInsteadOfWrapping) {
+    struct Case {
+        int totalGold;
+        int curGold;
+        int banked;
+    };
+    const Case cases[] = {{INT_MAX, 10, INT_MAX}, {INT_MAX - 5, 10, INT_MAX}, {INT_MAX - 10, 10, INT_MAX},
+                          {100, 7, 107},          {5, -10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.totalGold) + " + " + std::to_string(c.curGold));
+        record.Load();
+        record.totalGold = c.totalGold;
+        record.curGold = c.curGold;
+        record.Save();
+        EXPECT_EQ(record.totalGold, c.banked);
+        EXPECT_EQ(sandbox.OnDisk()->GetInt("$totalGold", -1), c.banked);
+    }
+    record.Load();
+    record.curLevel = PlayerData::kMaxLevel - 1;
+    record.RaiseLevel();
+    EXPECT_EQ(record.curLevel, PlayerData::kMaxLevel);
+    record.RaiseLevel();
+    EXPECT_EQ(record.curLevel, PlayerData::kMaxLevel);
 }
 
 TEST_F(PlayerDataTest, SaveWritesEveryKeyAndFlushes) {

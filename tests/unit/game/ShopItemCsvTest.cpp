@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -32,20 +35,23 @@ TEST(ShopItemCsvTest, CellsAreKeptAsTextInFileOrder) {
         const char* name;
         const char* csv;
         std::vector<std::vector<std::string>> rows;
+        size_t skins = 0;  // rows offered as skins; each of the others is named in one line
     };
     const Case cases[] = {
         {"header only", "ID,Name,Type,Price\n", {}},
         {"empty text", "", {}},
         {"file order, not sorted",
          "ID,Name,Type,Price\r\n3,Owl,Video,0\r\n1,Blue,Free,0\r\n",
-         {{"3", "Owl", "Video", "0"}, {"1", "Blue", "Free", "0"}}},
-        {"cells past the fourth are ignored", "h\n2,Red,Gold,50,extra,more\n", {{"2", "Red", "Gold", "50"}}},
-        {"nothing trimmed", "h\n 2 ,Red, Gold,50 \n", {{" 2 ", "Red", " Gold", "50 "}}},
+         {{"3", "Owl", "Video", "0"}, {"1", "Blue", "Free", "0"}},
+         2},
+        {"cells past the fourth are ignored", "h\n2,Red,Gold,50,extra,more\n", {{"2", "Red", "Gold", "50"}}, 1},
+        {"nothing trimmed", "h\n 2 ,Red, Gold,50 \n", {{" 2 ", "Red", " Gold", "50 "}}, 0},
         {"quoted name with a comma and doubled quotes",
          "h\n4,\"B, \"\"x\"\"\",Gold,10\n",
-         {{"4", "B, \"x\"", "Gold", "10"}}},
-        {"quoted name over two lines", "h\n5,\"Big\nBird\",Free,0\n", {{"5", "Big\r\nBird", "Free", "0"}}},
-        {"unknown pay types are kept for the shop", "h\n6,Odd,Diamond,abc\n", {{"6", "Odd", "Diamond", "abc"}}},
+         {{"4", "B, \"x\"", "Gold", "10"}},
+         1},
+        {"quoted name over two lines", "h\n5,\"Big\nBird\",Free,0\n", {{"5", "Big\r\nBird", "Free", "0"}}, 1},
+        {"unknown pay types are kept for the shop", "h\n6,Odd,Diamond,abc\n", {{"6", "Odd", "Diamond", "abc"}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +63,8 @@ TEST(ShopItemCsvTest, CellsAreKeptAsTextInFileOrder) {
             const ShopItemCsv::Row& row = table.GetRowList()[i];
             EXPECT_EQ((std::vector<std::string>{row.ID, row.Name, row.Type, row.Price}), c.rows[i]) << "row " << i;
         }
-        EXPECT_EQ(log.Lines().size(), 0u);
+        EXPECT_EQ(table.GetSkins().size(), c.skins);
+        EXPECT_EQ(log.Lines().size(), c.rows.size() - c.skins);
     }
 }
 
@@ -85,6 +92,65 @@ TEST(ShopItemCsvTest, AShortLineIsKeptWithItsMissingCellsEmptyAndNamedInOneLogLi
         EXPECT_EQ((std::vector<std::string>{row.ID, row.Name, row.Type, row.Price}), c.last);
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Count(c.logged), 1);
+    }
+}
+
+TEST(ShopItemCsvTest, ARowThatCannotBeOfferedIsNamedOnceAndTheRowsAfterItAreStillOffered) {
+    struct Case {
+        const char* row;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"x,Robin,Gold,5", "needs a skin number from 1 to 100 as ID"},
+        {"0,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"03,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"101,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"100000,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"2147483647,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"99999999999,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"2,Robin,Gold,9", "has the ID of an earlier row"},
+        {"3,Robin,Gold,five", "needs a number from 0 as Price"},
+        {"3,Robin,Gold,-1000", "needs a number from 0 as Price"},
+        {"3,Robin,Gold,1e30", "needs a number from 0 as Price"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        engine::ScopedLogCapture log;
+        ShopItemCsv table;
+        table.Load(std::string("h\n1,Sparrow,Free,0\n2,Dove,Gold,3\n") + c.row + "\n4,Bluejay,Gold,20\n");
+        ASSERT_EQ(table.GetRowList().size(), 4u) << "every line is kept as text";
+        ASSERT_EQ(table.GetSkins().size(), 3u);
+        EXPECT_EQ(table.GetSkins()[2].id, 4);
+        EXPECT_EQ(table.GetSkins()[2].row, 3u);
+        EXPECT_EQ(table.GetSkins()[2].price, 20.0f);
+        EXPECT_EQ(table.SkinCount(), 4);
+        EXPECT_EQ(table.FindSkin(3), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("Config/config line 4"), 1);
+        EXPECT_EQ(log.Count(c.why), 1) << log.Lines()[0].text;
+    }
+}
+
+TEST(ShopItemCsvTest, AHugeTableOffersAtMostOneRowPerSkinNumberAndNamesOnlyAFewOfTheRest) {
+    struct Case {
+        const char* name;
+        int rows;
+        int firstId;
+    };
+    const Case cases[] = {{"ten thousand rows", 10000, 1}, {"a hundred thousand rows", 100000, 1},
+                          {"IDs far past the skins", 1000, 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = "ID,Name,Type,Price\n";
+        for (int i = 0; i < c.rows; ++i) csv += fmt::format("{},Bird,Gold,{}\n", c.firstId + i, i);
+        engine::ScopedLogCapture log;
+        ShopItemCsv table;
+        table.Load(csv);
+        const int offered = c.firstId > ShopItemCsv::kMaxSkins ? 0 : ShopItemCsv::kMaxSkins;
+        EXPECT_EQ(static_cast<int>(table.GetSkins().size()), offered);
+        EXPECT_EQ(table.SkinCount(), std::max(offered, 1));
+        EXPECT_EQ(log.Lines().size(), 11u) << "ten rows named, one line for the rest";
+        EXPECT_EQ(log.Count(fmt::format("{} more rows are not offered", c.rows - offered - 10)), 1);
     }
 }
 

@@ -158,19 +158,53 @@ TEST_F(ShopTest, AVideoRowIsUnlockedAndChosenAtOnce) {
     EXPECT_EQ(Badge("2"), "have");
 }
 
-TEST_F(ShopTest, ARowThatCannotBeReadStopsTheRowsThereWithOneLogLine) {
-    for (const char* bad : {"x,Robin,Gold,5\n", "3,Robin,Gold,five\n", "0,Robin,Free,0\n"}) {
+TEST_F(ShopTest, ARowThatCannotBeReadIsSkippedWithOneLogLineAndTheRowsAfterItAreOffered) {
+    for (const char* bad : {"x,Robin,Gold,5\n", "3,Robin,Gold,five\n", "0,Robin,Free,0\n", "2147483647,Robin,Free,0\n",
+                            "3,Robin,Gold,-1000\n", "3,Robin\n"}) {
+        SCOPED_TRACE(bad);
         engine::ScopedLogCapture log;
-        Open(std::string("1,Sparrow,Free,0\n2,Dove,Gold,3\n") + bad + "4,Bluejay,Free,0\n", 10);
-        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 1) << bad;
-        EXPECT_EQ(log.Count("shop row 3"), 1) << bad;
-        EXPECT_EQ(Find("UICanvas/shopPanel/card/content")->childCount(), 2) << bad;
-        EXPECT_FALSE(Get<ShopPanel>("UICanvas/shopPanel")->isStarted()) << bad;
-        // The rows before it work.
-        Tap("2");
-        EXPECT_EQ(Record().curUseBird, 2) << bad;
-        EXPECT_EQ(Record().totalGold, 7) << bad;
+        Open(std::string("1,Sparrow,Free,0\n2,Dove,Gold,3\n") + bad + "4,Bluejay,Gold,5\n", 10);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(log.Count("Config/config line 4"), 1);
+        EXPECT_EQ(Find("UICanvas/shopPanel/card/content")->childCount(), 3);
+        EXPECT_TRUE(Get<ShopPanel>("UICanvas/shopPanel")->isStarted());
+        EXPECT_EQ(Dump()["shop"][2]["ID"], "4");
+        EXPECT_EQ(Dump()["shop"][2]["Price"], "5");
+        Tap("4");
+        EXPECT_EQ(Record().curUseBird, 4);
+        EXPECT_EQ(Record().totalGold, 5);
+        // The next opening shows it owned.
+        Tap("shopButton");
+        Frame();
+        EXPECT_EQ(Badge("4"), "have");
     }
+}
+
+TEST_F(ShopTest, AnOwnedSkinIsNeverChargedAgainWhateverItsRowShows) {
+    Open("1,Sparrow,Free,0\n3,Robin,Gold,30\n", 60);
+    Tap("3");
+    EXPECT_EQ(Record().totalGold, 30);
+    Tap("shopButton");
+    Frame();
+    Record().curUseBird = 1;
+    // A row that still asks for gold or a video for a skin the player owns.
+    for (EPayType stale : {EPayType::Gold, EPayType::Video}) {
+        Row("3")->UpdateInfo(stale, 30);
+        Row("3")->OnClick_Buy();
+        EXPECT_EQ(Record().totalGold, 30);
+        EXPECT_EQ(Record().curUseBird, 3);
+        EXPECT_EQ(Badge("3"), "have");
+        Tap("shopButton");
+        Frame();
+    }
+}
+
+TEST_F(ShopTest, APriceBelowZeroNeverGivesGold) {
+    Open("1,Sparrow,Free,0\n3,Robin,Gold,30\n", 2147483000);
+    Row("3")->UpdateInfo(EPayType::Gold, -1000);
+    Tap("3");
+    EXPECT_EQ(Record().totalGold, 2147483000);
+    EXPECT_EQ(Record().curUseBird, 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,6 +13,10 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using engine::LogLevel;
 using engine::PreferenceStore;
@@ -42,8 +47,19 @@ protected:
         fs::remove_all(folder);
     }
     fs::path File() const { return folder / "prefs.json"; }
-    fs::path Tmp() const { return folder / "prefs.json.tmp"; }
     fs::path Bad() const { return folder / "prefs.json.bad"; }
+    fs::path Bad(int n) const { return folder / ("prefs.json.bad." + std::to_string(n)); }
+    // The temporary files of unfinished saves.
+    std::vector<fs::path> Temporaries() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("prefs.json.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") {
+                found.push_back(e.path());
+            }
+        }
+        return found;
+    }
 
     fs::path folder;
 };
@@ -75,7 +91,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveAFreshInstance) {
         for (const auto& c : texts) store.SetString(std::string("s.") + c.key, c.value);
         ASSERT_TRUE(store.Flush());
     }
-    EXPECT_FALSE(fs::exists(Tmp()));
+    EXPECT_TRUE(Temporaries().empty());
     const std::string onDisk = ReadAll(File());
     EXPECT_FALSE(nlohmann::json::parse(onDisk, nullptr, false).is_discarded());
     EXPECT_NE(onDisk.find("小鸟飞吧"), std::string::npos) << "texts are written as UTF-8, not escaped";
@@ -90,28 +106,41 @@ TEST_F(PreferenceStoreTest, ValuesSurviveAFreshInstance) {
     for (const auto& c : texts) EXPECT_EQ(reopened.GetString(std::string("s.") + c.key, "?"), c.value) << c.key;
 }
 
-TEST_F(PreferenceStoreTest, GettersGiveTheDefaultForAbsentKeysAndOtherTypes) {
+TEST_F(PreferenceStoreTest, GettersReadAnotherKindOnlyWhenItHasOnePlainMeaning) {
     PreferenceStore store;
     store.SetInt("int", 5);
     store.SetFloat("float", 1.5f);
+    store.SetFloat("wholeFloat", 500.0f);
+    store.SetFloat("hugeFloat", 3e9f);
     store.SetString("text", "7");
     store.SetString("intLike", "3");
 
-    struct Case { const char* key; int wantInt; float wantFloat; std::string wantText; bool has; };
+    // A value of another kind that cannot be read as the wanted one gives the default and one
+    // warning per key, however often it is read.
+    struct Case { const char* key; int wantInt; float wantFloat; std::string wantText; bool has; int warnings; };
     const std::vector<Case> cases = {
-        {"int", 5, -1.0f, "def", true},
-        {"float", -1, 1.5f, "def", true},
-        {"text", -1, -1.0f, "7", true},
-        {"intLike", -1, -1.0f, "3", true},
-        {"absent", -1, -1.0f, "def", false},
-        {"", -1, -1.0f, "def", false},
+        {"int", 5, 5.0f, "def", true, 1},
+        {"float", -1, 1.5f, "def", true, 1},
+        {"wholeFloat", 500, 500.0f, "def", true, 1},
+        {"hugeFloat", -1, 3e9f, "def", true, 1},
+        {"text", -1, -1.0f, "7", true, 1},
+        {"intLike", -1, -1.0f, "3", true, 1},
+        {"absent", -1, -1.0f, "def", false, 0},
+        {"", -1, -1.0f, "def", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(store.GetInt(c.key, -1), c.wantInt);
-        EXPECT_EQ(store.GetFloat(c.key, -1.0f), c.wantFloat);
-        EXPECT_EQ(store.GetString(c.key, "def"), c.wantText);
-        EXPECT_EQ(store.HasKey(c.key), c.has);
+        ScopedLogCapture log;
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(store.GetInt(c.key, -1), c.wantInt);
+            EXPECT_EQ(store.GetFloat(c.key, -1.0f), c.wantFloat);
+            EXPECT_EQ(store.GetString(c.key, "def"), c.wantText);
+            EXPECT_EQ(store.HasKey(c.key), c.has);
+        }
+        EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), c.warnings);
+        if (c.warnings > 0) {
+            EXPECT_EQ(log.Count(std::string("\"") + c.key + "\""), c.warnings);
+        }
     }
     EXPECT_EQ(store.GetInt("absent"), 0);
     EXPECT_EQ(store.GetFloat("absent"), 0.0f);
@@ -168,21 +197,16 @@ TEST_F(PreferenceStoreTest, WithoutAFolderValuesStayInMemory) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(PreferenceStoreTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
+TEST_F(PreferenceStoreTest, AFileThatIsNoStoreGivesDefaultsAndIsKeptAsideBesideTheEarlierCopy) {
     struct Case { const char* name; std::string contents; };
     const std::vector<Case> cases = {
         {"broken JSON", "{\"a\": 1"},
         {"empty file", ""},
         {"array", "[1, 2]"},
         {"number", "42"},
-        {"bool value", R"({"a": 1, "b": true})"},
-        {"null value", R"({"a": 1, "b": null})"},
-        {"array value", R"({"a": 1, "b": [1]})"},
-        {"object value", R"({"a": 1, "b": {}})"},
-        {"integer too big", R"({"a": 1, "b": 4294967296})"},
-        {"integer too small", R"({"a": 1, "b": -2147483649})"},
-        {"float too big", R"({"a": 1, "b": 1e300})"},
+        {"text", "\"a\""},
         {"invalid UTF-8", "{\"a\": 1, \"b\": \"\xff\"}"},
+        {"two documents", "{\"a\": 1} {\"b\": 2}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +224,9 @@ TEST_F(PreferenceStoreTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
         EXPECT_EQ(log.Count(File().string()), 1);
         EXPECT_FALSE(fs::exists(File()));
-        EXPECT_EQ(ReadAll(Bad()), c.contents);
+        EXPECT_EQ(ReadAll(Bad()), "older bad file") << "an earlier copy is never replaced";
+        EXPECT_EQ(ReadAll(Bad(1)), c.contents);
+        EXPECT_EQ(log.Count(Bad(1).string()), 1) << "the line names the copy";
 
         store.SetInt("a", 2);
         ASSERT_TRUE(store.Flush());
@@ -211,14 +237,167 @@ TEST_F(PreferenceStoreTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
     }
 }
 
-TEST_F(PreferenceStoreTest, ReadsEachJsonNumberAsItsOwnType) {
+TEST_F(PreferenceStoreTest, AnEntryThatCannotBeReadIsDroppedWithOneLineAndTheOthersAreKept) {
+    const std::string bigText(PreferenceStore::kMaxTextBytes + 1, 'x');
+    const std::string longKey(PreferenceStore::kMaxKeyBytes + 1, 'k');
+    struct Case { const char* name; std::string entry; const char* named; };
+    const std::vector<Case> cases = {
+        {"null", R"("$foo": null)", "\"$foo\" holds null"},
+        {"array", R"("$foo": [1, [2, {"x": 3}]])", "\"$foo\" holds an array"},
+        {"object", R"("$foo": {"a": [1], "b": {}})", "\"$foo\" holds an object"},
+        {"integer too big", R"("$totalGold": 3000000000)", "\"$totalGold\" holds 3000000000"},
+        {"integer too small", R"("$totalGold": -2147483649)", "\"$totalGold\" holds -2147483649"},
+        {"float too big", R"("$foo": 1e300)", "\"$foo\" holds 1e300"},
+        {"text too long", "\"$foo\": \"" + bigText + "\"", "\"$foo\" holds a text of"},
+        {"key too long", "\"" + longKey + "\": 1", "holds a key of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string contents =
+            R"({"$curLevel": 5, "$unlockBirdIndex": "3,", )" + c.entry + R"(, "$restLifeTimeSecs": 2.5})";
+        WriteAll(File(), contents);
+
+        ScopedLogCapture log;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        EXPECT_EQ(store.GetInt("$curLevel"), 5);
+        EXPECT_EQ(store.GetString("$unlockBirdIndex"), "3,");
+        EXPECT_EQ(store.GetFloat("$restLifeTimeSecs"), 2.5f);
+        EXPECT_EQ(store.Snapshot().size(), 3u);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_EQ(log.Count(c.named), 1) << log.Lines()[0].text;
+        EXPECT_EQ(ReadAll(File()), contents) << "nothing is written before a save";
+        EXPECT_FALSE(fs::exists(Bad()));
+
+        ASSERT_TRUE(store.Flush());
+        EXPECT_LT(ReadAll(File()).size(), 200u) << "the dropped entry is not carried";
+    }
+}
+
+TEST_F(PreferenceStoreTest, BooleansAreTheWholeNumbersOneAndZero) {
+    fs::create_directories(folder);
+    WriteAll(File(), R"({"$foo": true, "$isNewer": false, "$curLevel": 4})");
+    ScopedLogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_EQ(store.GetInt("$foo", -1), 1);
+    EXPECT_EQ(store.GetInt("$isNewer", -1), 0);
+    EXPECT_EQ(store.GetInt("$curLevel"), 4);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, AHugeStoreKeepsItsFirstEntriesAndNamesOnlyAFewOfTheRest) {
+    fs::create_directories(folder);
+    std::string contents = R"({"$curLevel": 7)";
+    const size_t extra = PreferenceStore::kMaxEntries + 500;
+    for (size_t i = 0; i < extra; ++i) contents += fmt::format(R"(, "junk{}": {})", i, i);
+    contents += "}";
+    WriteAll(File(), contents);
+
+    ScopedLogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_EQ(store.GetInt("$curLevel"), 7);
+    EXPECT_EQ(store.Snapshot().size(), PreferenceStore::kMaxEntries);
+    // Ten entries named, then one line for the rest.
+    EXPECT_EQ(log.Lines().size(), 11u);
+    EXPECT_EQ(log.Count("past the first 1000 entries"), 10);
+    EXPECT_EQ(log.Count("491 more entries"), 1);
+}
+
+TEST_F(PreferenceStoreTest, OnlyTheLastFewKeptCopiesStay) {
+    fs::create_directories(folder);
+    const int starts = PreferenceStore::kKeptCopies + 3;
+    for (int i = 0; i < starts; ++i) {
+        WriteAll(File(), fmt::format("bad start {}", i));
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+    }
+    // prefs.json.bad was the first; each later one takes the next number.
+    for (int i = 0; i < starts; ++i) {
+        const fs::path copy = i == 0 ? Bad() : Bad(i);
+        if (i < starts - PreferenceStore::kKeptCopies) {
+            EXPECT_FALSE(fs::exists(copy)) << copy;
+        } else {
+            EXPECT_EQ(ReadAll(copy), fmt::format("bad start {}", i)) << copy;
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, SomethingInTheWayOfTheCopyIsLeftAndTheCopyTakesTheNextName) {
+    fs::create_directories(Bad() / "in the way");
+    WriteAll(File(), R"({"$curLevel": 5, "$totalGold": 500)");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_TRUE(fs::is_directory(Bad() / "in the way"));
+    EXPECT_EQ(ReadAll(Bad(1)), R"({"$curLevel": 5, "$totalGold": 500)");
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
+    fs::create_directories(folder);
+    const std::string contents = R"({"$curLevel": 5, "$totalGold": 500)";
+    WriteAll(File(), contents);
+    ScopedLogCapture log;
+    PreferenceStore store;
+    store.SetFailPointForTests(PreferenceStore::FailPoint::KeepAside);
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_FALSE(store.savesToDisk());
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("saves nothing"), 1);
+    store.SetInt("$curLevel", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadAll(File()), contents);
+    EXPECT_EQ(log.Lines().size(), 1u) << "said once, at the start";
+}
+
+TEST_F(PreferenceStoreTest, WhileAnotherCopyHoldsTheFolderItsValuesAreReadAndNothingIsWritten) {
+    {
+        PreferenceStore first;
+        ASSERT_TRUE(first.Open(folder));
+        first.SetInt("$curLevel", 9);
+        ASSERT_TRUE(first.Flush());
+    }
+    // Another process's lock: a lock on a description of its own conflicts like one.
+    const int other = ::open((folder / "prefs.json.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const fs::path unfinished = folder / "prefs.json.99999-1.tmp";
+    WriteAll(unfinished, "the other copy's save in progress");
+    const std::string before = ReadAll(File());
+
+    ScopedLogCapture log;
+    PreferenceStore second;
+    ASSERT_TRUE(second.Open(folder));
+    EXPECT_EQ(second.GetInt("$curLevel"), 9);
+    EXPECT_FALSE(second.savesToDisk());
+    EXPECT_EQ(log.Count("another copy of the game is running"), 1);
+    second.SetInt("$curLevel", 10);
+    EXPECT_FALSE(second.Flush());
+    EXPECT_EQ(ReadAll(File()), before);
+    EXPECT_TRUE(fs::exists(unfinished)) << "another copy's unfinished save is never removed";
+    ::close(other);
+
+    // Once the other copy is gone the folder is this process's again, and what it left is tidied.
+    PreferenceStore third;
+    ASSERT_TRUE(third.Open(folder));
+    EXPECT_TRUE(third.savesToDisk());
+    EXPECT_FALSE(fs::exists(unfinished));
+}
+
+TEST_F(PreferenceStoreTest, ReadsEachJsonNumberAsItsOwnKindAndAsTheOtherWhenItMeansTheSame) {
     struct Case { const char* json; int wantInt; float wantFloat; };
     const std::vector<Case> cases = {
-        {R"({"a": 3})", 3, -1.0f},
-        {R"({"a": -2147483648})", INT_MIN, -1.0f},
-        {R"({"a": 2147483647})", INT_MAX, -1.0f},
-        {R"({"a": 3.0})", -1, 3.0f},
-        {R"({"a": 1e2})", -1, 100.0f},
+        {R"({"a": 3})", 3, 3.0f},
+        {R"({"a": -2147483648})", INT_MIN, -2147483648.0f},
+        {R"({"a": 2147483647})", INT_MAX, 2147483648.0f},
+        {R"({"a": 3.0})", 3, 3.0f},
+        {R"({"a": 500.0})", 500, 500.0f},
+        {R"({"a": 1e2})", 100, 100.0f},
+        {R"({"a": 2.5})", -1, 2.5f},
         {R"({"a": 3.4028235e+38})", -1, FLT_MAX},
         {R"({"a": -3.4028235e+38})", -1, -FLT_MAX},
     };
@@ -251,15 +430,15 @@ TEST_F(PreferenceStoreTest, CrashBeforeRenameLeavesTheOldFileWhole) {
         EXPECT_FALSE(store.Flush());
     }
     EXPECT_EQ(ReadAll(File()), before);
-    ASSERT_TRUE(fs::exists(Tmp()));
-    EXPECT_NE(ReadAll(Tmp()).find("new"), std::string::npos);
+    ASSERT_EQ(Temporaries().size(), 1u);
+    EXPECT_NE(ReadAll(Temporaries()[0]).find("new"), std::string::npos);
 
     ScopedLogCapture log;
     PreferenceStore reopened;
     ASSERT_TRUE(reopened.Open(folder));
     EXPECT_EQ(reopened.GetInt("$curLevel"), 3);
     EXPECT_EQ(reopened.GetString("name"), "old");
-    EXPECT_FALSE(fs::exists(Tmp()));
+    EXPECT_TRUE(Temporaries().empty());
     EXPECT_FALSE(fs::exists(Bad()));
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
 }
@@ -295,7 +474,7 @@ TEST_F(PreferenceStoreTest, RefusedValuesKeepTheOldOneAndTheFileValid) {
 TEST_F(PreferenceStoreTest, FailedWritesReturnFalseWithOneLine) {
     struct Case { const char* name; bool blockTemporary; };
     const std::vector<Case> cases = {
-        {"temporary file blocked", true},
+        {"folder replaced by a file", true},
         {"final file blocked", false},
     };
     for (const auto& c : cases) {
@@ -305,9 +484,9 @@ TEST_F(PreferenceStoreTest, FailedWritesReturnFalseWithOneLine) {
         ASSERT_TRUE(store.Open(folder));
         store.SetInt("a", 0);
         ASSERT_TRUE(store.Flush());
-        const std::string before = ReadAll(File());
         if (c.blockTemporary) {
-            fs::create_directories(Tmp() / "in the way");
+            fs::remove_all(folder);
+            WriteAll(folder, "a file where the folder was");
         } else {
             fs::remove(File());
             fs::create_directories(File() / "in the way");
@@ -318,10 +497,11 @@ TEST_F(PreferenceStoreTest, FailedWritesReturnFalseWithOneLine) {
         EXPECT_FALSE(store.Flush());
         EXPECT_EQ(log.Lines().size(), 1u);
         if (c.blockTemporary) {
-            EXPECT_EQ(ReadAll(File()), before);
+            EXPECT_EQ(ReadAll(folder), "a file where the folder was");
+            fs::remove(folder);
         } else {
             EXPECT_TRUE(fs::is_directory(File() / "in the way"));
-            EXPECT_FALSE(fs::exists(Tmp()));
+            EXPECT_TRUE(Temporaries().empty());
         }
     }
 }

@@ -369,15 +369,20 @@ TEST_F(RunTest, ContinueOutsideOverAndPassDoesNothing) {
     EXPECT_EQ(Mgr().state(), State::Playing);
 }
 
-TEST_F(RunTest, ASkinNumberWithoutAnEntryIsReportedNotACrash) {
-    prefs.Store().SetInt("$curUseBird", 42);
-    Load();
-    Frames(1);
-    engine::ScopedLogCapture log;
-    StartPlaying();
-    Mgr().HandleCallBird();
-    EXPECT_GE(log.Count("skin 42"), 2);  // the animator controller and the called bird's sprite
-    EXPECT_EQ(Mgr().state(), State::Playing);
+TEST_F(RunTest, ASkinNumberTheTableDoesNotOfferIsRepairedAtLoadWithOneLine) {
+    for (int stored : {42, 99, 0, -1}) {
+        SCOPED_TRACE(stored);
+        prefs.Store().SetInt("$curUseBird", stored);
+        engine::ScopedLogCapture log;
+        Load();
+        Frames(1);
+        EXPECT_EQ(log.Count("$curUseBird"), 1);
+        EXPECT_EQ(Pelto::PlayerData::Instance().curUseBird, 1);
+        StartPlaying();
+        Mgr().HandleCallBird();
+        EXPECT_EQ(log.Count("GameMgr: no"), 0) << "no further line about the skin once repaired";
+        EXPECT_EQ(Mgr().state(), State::Playing);
+    }
 }
 
 TEST_F(RunTest, TheCollectionPicksTheLowestBirdAndTheEarliestAmongEqualNests) {
