@@ -26,6 +26,7 @@ fs::path Folder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEchoToStderr(false);
+    (void)Folder();  // made before the exit hook, so it is still there when the hook runs
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(Folder(), ec);
