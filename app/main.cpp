@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -63,6 +64,14 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return BadUsage(e.what());
     }
+    // A flag that names a file or folder wants a name: an empty one, or the next flag taken as its
+    // value ("--script --seconds 0.5"), is refused rather than read as "none".
+    for (const char* flag : {"data-dir", "assets", "dump-level", "script"}) {
+        if (!result.count(flag)) continue;
+        const std::string value = result[flag].as<std::string>();
+        if (value.empty()) return BadUsage(fmt::format("--{} wants a name, got ''", flag));
+        if (value.rfind("--", 0) == 0) return BadUsage(fmt::format("--{} wants a name, got the flag '{}'", flag, value));
+    }
     if (!result.unmatched().empty()) return BadUsage(fmt::format("unexpected argument '{}'", result.unmatched()[0]));
     if (result.count("help")) {
         std::cout << options.help() << std::flush;
@@ -99,7 +108,8 @@ int main(int argc, char** argv) {
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used != text.size() || used == 0 || text[0] == '-') {
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || used != text.size()) {
             return BadUsage(fmt::format("--seed wants a whole number of 0 or more, got '{}'", text));
         }
         config.seed = seed;
@@ -129,6 +139,10 @@ int main(int argc, char** argv) {
     if (result.count("script")) {
         config.scriptPath = result["script"].as<std::string>();
         std::string text;
+        std::error_code ec;
+        if (std::filesystem::is_directory(config.scriptPath, ec)) {
+            return BadUsage(fmt::format("the script '{}' is a folder, not a file", config.scriptPath));
+        }
         if (!ReadAll(config.scriptPath, text)) {
             return BadUsage(fmt::format("cannot read the script '{}'", config.scriptPath));
         }

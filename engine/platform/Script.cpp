@@ -97,9 +97,11 @@ ScriptParse ParseScript(std::string_view text) {
         }
         if (!g) return fail(fmt::format("unknown command \"{}\"", head[1]));
 
-        // The words after the command; TEXT of "type" keeps its spaces.
+        // The words after the command; TEXT of "type" keeps its spaces, and so does KEY, since SDL
+        // names some keys with two words ("Keypad Enter").
         std::string_view rest = head.size() > 2 ? head[2] : std::string_view{};
-        auto args = SplitWords(rest, g->kind == ScriptCommand::Kind::Type ? 2 : 64);
+        const size_t maxWords = g->kind == ScriptCommand::Kind::Type ? 2 : g->kind == ScriptCommand::Kind::Key ? 1 : 64;
+        auto args = SplitWords(rest, maxWords);
         if (static_cast<int>(args.size()) != g->args) {
             return fail(fmt::format("\"{}\" takes {} argument(s): {}", g->name, g->args, g->usage));
         }

@@ -41,6 +41,15 @@ TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {
         {{"--dump-level", "course.json"}, "--dump-level"},
         {{"--headless", "stray"}, "stray"},
         {{"--headless", "--script", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
+        // An empty name is no name: not the player's own folder, not "no dump".
+        {{"--headless", "--data-dir", "", "--seconds", "1"}, "--data-dir"},
+        {{"--headless", "--dump-level", ""}, "--dump-level"},
+        {{"--headless", "--assets", ""}, "--assets"},
+        {{"--headless", "--script", "/"}, "is a folder"},
+        {{"--headless", "--seed", " -1"}, "--seed"},
+        {{"--headless", "--seed", "+5"}, "--seed"},
+        // The next flag is not the script's name.
+        {{"--headless", "--script", "--seconds", "0.5"}, "--script"},
     };
     const auto dir = Workdir("badflags");
     for (const auto& c : cases) {

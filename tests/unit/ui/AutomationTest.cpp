@@ -101,4 +101,13 @@ TEST_F(AutomationTest, TypeFocusesTheFieldByNameAndTypes) {
     EXPECT_EQ(o->GetComponent<engine::InputField>()->text(), "12");
 }
 
+TEST(ScriptParse, AKeyNameMayHoldASpaceAsSdlNamesSomeKeys) {
+    const engine::ScriptParse parsed = engine::ParseScript("1 key Keypad Enter\n2 key  Space \n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 2u);
+    EXPECT_EQ(parsed.commands[0].name, "Keypad Enter");
+    EXPECT_EQ(parsed.commands[1].name, "Space");
+    EXPECT_FALSE(engine::ParseScript("1 key\n").ok());
+}
+
 }  // namespace
