@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         ("debug", "show the debug panel and the on-screen log")
         ("dump-level", "with --headless: write the generated course as JSON and exit", cxxopts::value<std::string>(), "FILE")
         ("autoplay", "the game's own player plays")
+        ("report", "with --headless: append the first run's summary as one JSON line to FILE, then exit", cxxopts::value<std::string>(), "FILE")
         ("fullscreen", "start in fullscreen (F11 switches)")
         ("ads-fill", "how often the ad stand-ins have an ad ready, 0 to 1", cxxopts::value<std::string>(), "F")
         ("ads-fail", "the ad stand-ins fail every load")
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
     if (result.count("dump-level")) {
         if (!config.headless) return BadUsage("--dump-level goes with --headless");
         config.dumpLevel = result["dump-level"].as<std::string>();
+    }
+
+    if (result.count("report")) {
+        if (!config.headless) return BadUsage("--report goes with --headless");
+        config.report = result["report"].as<std::string>();
     }
 
     std::vector<engine::ScriptCommand> script;

@@ -17,6 +17,7 @@ struct AppConfig {
     bool debug = false;
     std::filesystem::path dumpLevel;        // empty: none
     bool autoplay = false;
+    std::filesystem::path report;           // empty: none; the first run's summary goes here
     bool fullscreen = false;
     int width = 960;
     int height = 540;

@@ -2,39 +2,41 @@
 
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics2D.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/GameMgr.h"
+#include "game/GoldEffectTextObj.h"
+#include "game/GoldFly.h"
+#include "level/BarrierLayer.h"
+#include "ui/HUDPanel.h"
+#include "ui/UICanvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace Pelto {
 namespace {
 
 // The controls it presses, by name, in the order of AutoPlayer::Control.
-constexpr std::string_view kNames[] = {"startClick", "clickPlay",    "callButton",    "uncallButton",
-                                       "castButton", "cancelButton", "continueButton"};
+constexpr std::string_view kNames[] = {"startClick", "clickPlay",    "callButton",   "uncallButton",
+                                       "castButton", "DoubleButton", "cancelButton", "continueButton"};
 
-// ---- timing, game seconds
-constexpr float kCallEvery = 0.3f;    // at most one call this often
-constexpr float kUncallEvery = 0.8f;  // a drop lets the bird sink onto the stack first
-constexpr float kMenuDelay = 0.5f;    // a menu button is pressed once it has been shown this long
-constexpr float kMenuEvery = 0.5f;    // and menu presses no closer together than this
-
-// ---- sight, world units
-constexpr float kLookAhead = 3.0f;    // how far ahead it looks at a camera speed of 1
-constexpr float kLaneStep = 0.5f;     // spacing of the lanes it looks along
-constexpr int kLanesUp = 8;           // lanes looked at above the bird
-constexpr int kLanesDown = 10;        // and below it
-constexpr float kTopZoneNear = 2.0f;  // the bird stops rising this close to the top zone
-constexpr float kFloorBelowCamera = 3.0f;  // it never goes lower than this under the camera's centre
-constexpr float kTargetY = 5.5f;      // the height it likes to hold (where play begins)
-constexpr float kHighAbove = 1.5f;    // this far above it, a drop is free
+constexpr float kCastMargin = 0.3f;      // it casts when the plan at double speed keeps this far off
+constexpr float kCastEvery = 0.5f;       // and asks itself no more often than this
+constexpr float kNestBelow = 1.75f / 1.5f;  // nest 0 under the bird's centre: its picture's height / 1.5
+constexpr float kNestStep = 2.0f;        // two called-bird heights between nests
+constexpr float kSettleWithin = 3.0f;    // a called bird settles this close to its nest's x
+constexpr float kBirdHalf = 0.6f;        // half the height of the bird's body
+constexpr float kCalledHalf = 0.5f;      // and of a called bird's
 
 engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
     if (o.name() == name) return &o;
@@ -44,36 +46,50 @@ engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
     return nullptr;
 }
 
-// An "Enemy" on the lane at `from` within `distance` ahead, or the lane starting inside one.
-bool Blocked(engine::Vec2 from, float distance, unsigned mask) {
-    if (engine::Physics2D::OverlapPoint(from, mask)) return true;
-    return static_cast<bool>(engine::Physics2D::Raycast(from, {1, 0}, distance, mask));
+// A called bird spawns on the border of a view-sized rectangle round the bird: the mean of its
+// flight time over that border, to the nest `nest`.
+float MeanSettle(float viewWidth, float viewHeight, int nest, float speed) {
+    const float tx = 0, ty = -kNestBelow - kNestStep * static_cast<float>(nest);
+    constexpr int kSamples = 8;
+    float sum = 0;
+    int n = 0;
+    for (int i = 0; i <= kSamples; ++i) {
+        const float f = static_cast<float>(i) / kSamples - 0.5f;
+        for (float sx : {-viewWidth / 2, viewWidth / 2}) sum += AutoPlayer::SettleIn(sx, f * viewHeight, tx, ty, speed);
+        for (float sy : {-viewHeight / 2, viewHeight / 2}) sum += AutoPlayer::SettleIn(f * viewWidth, sy, tx, ty, speed);
+        n += 4;
+    }
+    return sum / static_cast<float>(n);
 }
 
 }  // namespace
 
-AutoPlayer::Move AutoPlayer::Decide(const Sight& s) {
-    // A drop lands the bird on the next bird of the stack, so the last one is never dropped: the bird
-    // would sink for good. With no stack at all a drop only starts the sink, and a call ends it.
-    const bool canDrop = s.stack != 1;
-    if (s.dropping) return s.stack == 0 ? Move::Call : Move::None;
-    if (!s.laneClear) {
-        // out of the way of what lies ahead: up when a lane above is near, else down
-        const bool up = s.clearAbove >= 0 && (s.clearBelow < 0 || s.clearAbove <= s.clearBelow + kRise);
-        if (up || s.clearBelow < 0 || !canDrop) return Move::Call;
-        return Move::Uncall;
-    }
-    // a cloud ahead just above: a tall stack gives a bird away (the drop charges the skill)
-    if (!s.riseClear && s.stack >= kTallStack && s.dropClear) return Move::Uncall;
-    // hold the height: lift when low or sinking, as long as the rise stays clear
-    if ((s.birdY < s.targetY || s.sinking) && s.riseClear) return Move::Call;
-    // high enough to give a bird away for the skill
-    if (s.birdY > s.targetY + kHighAbove && s.stack >= 2 && s.dropClear) return Move::Uncall;
-    return Move::None;
+float AutoPlayer::SettleIn(float fromX, float fromY, float targetX, float targetY, float speed) {
+    const float dx = std::fabs(fromX - targetX);
+    if (dx <= kSettleWithin || speed <= 0) return PlanRules::kFrame;
+    const float dist = std::hypot(dx, fromY - targetY);
+    return (dx - kSettleWithin) * dist / (speed * dx) + PlanRules::kFrame;
+}
+
+bool AutoPlayer::PayoutPending() {
+    const GameMgr* mgr = GameMgr::Instance();
+    if (!mgr || mgr->state() != GameMgr::EState::Pass) return false;
+    if (mgr->IsInvoking("OnCollect")) return true;
+    const engine::World& world = engine::World::Get();
+    if (world.FindObjectOfType<GoldFly>() || world.FindObjectOfType<GoldEffectTextObj>()) return true;
+    const UICanvas* canvas = UICanvas::Instance();
+    const engine::SceneObject* hud = canvas ? canvas->m_hudPanel.Get() : nullptr;
+    const HUDPanel* panel = hud ? hud->GetComponent<HUDPanel>() : nullptr;
+    return panel && panel->IsInvoking("_OnPass");
+}
+
+bool AutoPlayer::ResultShown() {
+    const UICanvas* canvas = UICanvas::Instance();
+    const engine::SceneObject* over = canvas ? canvas->m_overPanel.Get() : nullptr;
+    return over && over->activeInHierarchy();
 }
 
 void AutoPlayer::Start() {
-    _enemyMask = engine::Layers::Mask("Enemy");
     engine::Scene* scene = sceneObject().scene();
     if (!scene) return;
     for (int c = 0; c < kControls; ++c) {
@@ -111,82 +127,163 @@ bool AutoPlayer::_Press(Control control) {
     return true;
 }
 
-AutoPlayer::Sight AutoPlayer::_Look() const {
-    const GameMgr* mgr = GameMgr::Instance();
-    Sight s;
-    const MainBird* bird = mgr->mainBird();
-    if (!bird) return s;
-    const engine::Vec3 p = bird->transform().position();
-    s.birdY = p.y;
-    s.targetY = kTargetY;
-    s.stack = static_cast<int>(mgr->calledBirds.size());
-    s.dropping = mgr->IsMainBirdFall();
-    s.sinking = bird->state() == MainBird::EState::Fall;
-    const float cameraY = mgr->m_MainCamera ? mgr->m_MainCamera->transform().position().y : p.y;
-    const float floor = cameraY - kFloorBelowCamera;
-    const float ceiling = mgr->m_TopZone && mgr->m_TopZone->activeInHierarchy()
-                              ? mgr->m_TopZone->transform().position().y - kTopZoneNear
-                              : p.y + kLaneStep * kLanesUp;
-    const float speed = mgr->m_mainCameraSpeed > 1.0f ? mgr->m_mainCameraSpeed : 1.0f;
-    const float ahead = kLookAhead * speed;
-    auto blocked = [&](float y) { return Blocked({p.x, y}, ahead, _enemyMask); };
+float AutoPlayer::_SeenFor(const engine::SceneObject* o) {
+    auto [it, added] = _seen.try_emplace(o, _clock);
+    (void)added;
+    return _clock - it->second;
+}
 
-    s.laneClear = !blocked(p.y);
-    for (int i = 1; i <= kLanesUp; ++i) {
-        const float y = p.y + kLaneStep * static_cast<float>(i);
-        if (y > ceiling) break;
-        if (!blocked(y)) {
-            s.clearAbove = y - p.y;
+void AutoPlayer::_TrackBird() {
+    const GameMgr* mgr = GameMgr::Instance();
+    const MainBird* bird = mgr->mainBird();
+    const float dt = engine::Time::deltaTime();
+    const int state = static_cast<int>(bird->state());
+    const int stack = static_cast<int>(mgr->calledBirds.size());
+    const bool settled = stack > _stackSeen;
+    if (bird->state() == MainBird::EState::Up) {
+        _upLeft = (state != _birdState || settled) ? bird->flyUpTime : _upLeft - dt;
+    } else if (bird->state() == MainBird::EState::Stay) {
+        _stayLeft = state != _birdState ? bird->flyStayTime : _stayLeft - dt;
+    }
+    _birdState = state;
+    _stackSeen = stack;
+}
+
+// What is in view, and for how long it has been.
+void AutoPlayer::_See() {
+    const GameMgr* mgr = GameMgr::Instance();
+    const MainBird* bird = mgr->mainBird();
+    const engine::Vec3 p = bird->transform().position();
+    const engine::Vec3 cameraAt = mgr->m_MainCamera ? mgr->m_MainCamera->transform().position() : p;
+    const engine::Camera* camera = mgr->m_MainCamera ? mgr->m_MainCamera->GetComponent<engine::Camera>() : nullptr;
+    const float viewHeight = camera ? 2 * camera->orthographicSize() : 10.0f;
+    const float viewWidth = camera ? viewHeight * camera->aspect() : 17.8f;
+    const float viewRight = cameraAt.x + viewWidth / 2;
+
+    PlanWorld& w = _world;
+    w.clouds.clear();
+    w.cages.clear();
+    w.settles.clear();
+    w.birdX = p.x;
+    w.birdY = p.y;
+    w.cameraY = cameraAt.y;
+    w.speed = std::max(mgr->m_mainCameraSpeed, 0.0f);
+    w.stack = static_cast<int>(mgr->calledBirds.size());
+    w.landing = mgr->IsMainBirdFall();
+    w.landY = -100;
+    if (w.landing && !mgr->calledBirds.empty() && mgr->calledBirds.front()) {
+        w.landY = mgr->calledBirds.front()->transform().position().y + kCalledHalf + kBirdHalf;
+    }
+    switch (bird->state()) {
+        case MainBird::EState::Up:
+            w.mode = PlanWorld::Mode::Up;
+            w.timer = std::max(_upLeft, PlanRules::kFrame);
             break;
+        case MainBird::EState::Fall:
+            w.mode = PlanWorld::Mode::Fall;
+            w.timer = 0;
+            break;
+        default:
+            w.mode = PlanWorld::Mode::Stay;
+            w.timer = std::max(_stayLeft, PlanRules::kFrame);
+            break;
+    }
+    const engine::Rigidbody2D* body = bird->sceneObject().GetComponent<engine::Rigidbody2D>();
+    w.birdVy = body ? body->velocity().y : 0;
+    w.horizon = std::clamp((viewRight - p.x) / std::max(w.speed, 0.1f), 1.0f, kHorizon);
+    const float flySpeed = 30.0f;
+    w.callLatency = MeanSettle(viewWidth, viewHeight, w.stack, flySpeed);
+
+    // the course: clouds kill, caged birds pay; balloons only stand in the way
+    if (const BarrierLayer* layer = BarrierLayer::Instance.Get(); layer && layer->sceneObject().activeInHierarchy()) {
+        for (const auto& child : layer->sceneObject().children()) {
+            const bool cloud = child->CompareTag("Enemy");
+            const bool cage = child->CompareTag("BirdTemplate");
+            if (!cloud && !cage) continue;
+            const engine::BoxCollider2D* box = child->GetComponent<engine::BoxCollider2D>();
+            if (!box || (cage && box->isTrigger())) continue;
+            const engine::Vec3 at = child->transform().position();
+            const engine::SpriteRenderer* look = child->GetComponent<engine::SpriteRenderer>();
+            const float halfLook = look ? look->size().x / 2 : box->size().x / 2;
+            if (at.x + halfLook < p.x - 2 || at.x - halfLook > viewRight) continue;
+            if (_SeenFor(child.get()) < kReaction) continue;
+            const float cx = at.x + box->offset().x, cy = at.y + box->offset().y;
+            if (cloud) {
+                w.clouds.push_back({cx - box->size().x / 2, cx + box->size().x / 2, cy - box->size().y / 2,
+                                    cy + box->size().y / 2});
+            } else {
+                w.cages.push_back({cx, cy});
+            }
         }
     }
-    for (int i = 1; i <= kLanesDown; ++i) {
-        const float y = p.y - kLaneStep * static_cast<float>(i);
-        if (y < floor) break;
-        if (!blocked(y)) {
-            s.clearBelow = p.y - y;
-            break;
+    std::sort(w.clouds.begin(), w.clouds.end(), [](const PlanWorld::Box& a, const PlanWorld::Box& b) { return a.x0 < b.x0; });
+    w.safeX = mgr->m_gamePassPos ? mgr->m_gamePassPos->transform().position().x : 1e9f;
+
+    // the birds on their way to the nest under the stack
+    const float nestY = p.y - kNestBelow - kNestStep * static_cast<float>(w.stack);
+    _flyingNow.clear();
+    if (engine::Scene* scene = sceneObject().scene()) {
+        for (const auto& root : scene->roots()) {
+            const CalledBird* called = root->GetComponent<CalledBird>();
+            if (!called || called->state() != CalledBird::EState::Fly) continue;
+            // it aims where the bird was when it set off
+            float since = _clock;
+            for (const auto& [o, t] : _flying) {
+                if (o == root.get()) since = t;
+            }
+            _flyingNow.emplace_back(root.get(), since);
+            const float age = _clock - since;
+            const engine::Vec3 at = root->transform().position();
+            w.settles.push_back(SettleIn(at.x, at.y, p.x - w.speed * age, nestY, called->spawnFlySpeed));
         }
     }
-    // the ceiling follows the camera, which only climbs while the bird does: the bird may start a rise
-    // anywhere below it
-    s.riseClear = p.y < ceiling && !blocked(p.y + kRise) &&
-                  !engine::Physics2D::Raycast(p.xy(), {0, 1}, kRise + kLaneStep, _enemyMask);
-    s.dropClear = p.y - kDrop >= floor && !blocked(p.y - kDrop);
-    return s;
+    std::swap(_flying, _flyingNow);
 }
 
 void AutoPlayer::_Play() {
     const GameMgr* mgr = GameMgr::Instance();
     const MainBird* bird = mgr->mainBird();
-    if (!bird || bird->state() == MainBird::EState::Dead || bird->state() == MainBird::EState::Pass) return;
-    if (_Press(kCast)) return;
-    switch (Decide(_Look())) {
-        case Move::Call:
-            if (_clock >= _nextCall && _Press(kCall)) _nextCall = _clock + kCallEvery;
-            break;
-        case Move::Uncall:
-            if (_clock >= _nextUncall && _Press(kUncall)) _nextUncall = _clock + kUncallEvery;
-            break;
-        case Move::None: break;
+    if (!bird) return;
+    _TrackBird();
+    if (bird->state() == MainBird::EState::Dead || bird->state() == MainBird::EState::Pass) return;
+    if (_clock < _nextThink) return;
+    _nextThink = _clock + kThinkEvery - PlanRules::kFrame / 2;
+    _See();
+
+    if (_clock >= _nextCast && _Usable(kCast)) {
+        _nextCast = _clock + kCastEvery;
+        PlanWorld fast = _world;
+        fast.speed *= 2;
+        fast.horizon = std::min(fast.horizon, kHorizon / 2);
+        const PlanResult r = Plan(fast);
+        if (r.safe && r.margin >= kCastMargin && _Press(kCast)) return;
+    }
+    switch (Plan(_world).move) {
+        case PlanMove::Call: _Press(kCall); break;
+        case PlanMove::Uncall: _Press(kUncall); break;
+        case PlanMove::None: break;
     }
 }
 
 void AutoPlayer::_Menus() {
-    // the guide covers the title: close it first
+    // the guide covers the title: close it first; the finish offer is taken; the result panel's
+    // continue waits for the payout
     int shown = -1;
-    for (Control c : {kGuide, kStart, kCollect, kContinue}) {
+    for (Control c : {kGuide, kStart, kDouble, kCollect, kContinue}) {
         if (_Usable(c)) {
             shown = c;
             break;
         }
     }
+    if (shown == kContinue && PayoutPending()) shown = -1;
     if (shown != _menuSeen) {
         _menuSeen = shown;
         _menuSeenSince = _clock;
     }
     if (shown < 0 || _clock < _nextMenu || _clock - _menuSeenSince < kMenuDelay) return;
     if (_Press(static_cast<Control>(shown))) _nextMenu = _clock + kMenuEvery;
+    _birdState = -1;
+    _stackSeen = 0;
 }
 
 }  // namespace Pelto

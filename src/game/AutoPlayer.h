@@ -1,18 +1,28 @@
 #pragma once
 // The game's own player (the --autoplay flag). It plays only through the controls a person uses: it
 // presses the title, guide, HUD and result buttons by name, and only while they are shown and
-// interactable. What it decides reads the game's public state: the manager's state, the player's bird
-// and its stack, the camera, and ray casts ahead of the bird against the "Enemy" layer.
+// interactable.
 //
-// Play: keep the bird at a safe height, rise over a deadly cloud ahead, drop a bird under one that
-// hangs ahead above a tall stack, and cast the skill as soon as it is charged. Menus: close the guide,
-// start, answer the finish offer with "Collect", and continue from the result panel.
+// What it knows is what a player sees: the clouds, balloons and caged birds of the course as far as
+// the view reaches (each one only a quarter of a second after it came into view: a person needs that
+// long to react), its bird's height, state and sink, the stack under it, the birds flying in, the
+// camera and the top of the view. Every tenth of a second it plans the next seconds (Planner.h) and
+// makes the first move of the plan: call, drop, or nothing. It casts the skill once charged when the
+// plan at double speed is safe too.
+//
+// Menus: close the guide, start, take the double-gold offer, and continue from the result panel once
+// the finish payout has landed in the run's gold (continue reloads the scene: a payout still on its
+// way would be lost).
 //
 // It runs on game time only, so a headless run with it stays a pure function of seed and script.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/Planner.h"
 
 #include <array>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class SceneObject;
@@ -22,53 +32,55 @@ namespace Pelto {
 
 class AutoPlayer : public engine::Component {
 public:
-    // What the player sees of the course around its bird, in world units. A lane is the line
-    // straight ahead at one height; it is clear when no "Enemy" lies on it within the look-ahead.
-    struct Sight {
-        float birdY = 0;
-        float targetY = 0;        // the height it likes to hold
-        int stack = 0;            // settled called birds
-        bool dropping = false;    // a bird was dropped and the bird has not landed yet: calls do not lift
-        bool sinking = false;     // the bird sinks (its stay is over, or a drop)
-        bool laneClear = true;    // its own lane: an "Enemy" on it kills
-        float clearAbove = -1;    // distance up to the nearest clear lane below the ceiling; −1: none
-        float clearBelow = -1;    // distance down to the nearest clear lane above the floor; −1: none
-        bool riseClear = true;    // the lane one rise up is clear
-        bool dropClear = true;    // the lane one drop down is clear and above the floor
-    };
-    enum class Move { None, Call, Uncall };
+    // ---- what a player takes in
+    static constexpr float kReaction = 0.25f;   // seconds from coming into view to being acted on
+    static constexpr float kThinkEvery = 0.1f;  // seconds between two plans
+    static constexpr float kHorizon = 7.0f;     // seconds it plans ahead at most
+    // ---- menus, game seconds
+    static constexpr float kMenuDelay = 0.5f;   // a menu button is pressed once it has been shown this long
+    static constexpr float kMenuEvery = 0.5f;   // and menu presses no closer together than this
 
-    // The move for what the player sees; no timing, no throttling.
-    static Move Decide(const Sight& sight);
+    // The finish payout is still on its way: birds being cashed in, coins flying, the payout about to
+    // be shown or its amount not yet added to the run's gold.
+    static bool PayoutPending();
+    // The result panel is up.
+    static bool ResultShown();
 
-    // one call lifts the bird this much; one drop lowers it this much
-    static constexpr float kRise = 0.9f;
-    static constexpr float kDrop = 2.0f;
-    // a stack at least this tall gives its top bird away under a cloud ahead above
-    static constexpr int kTallStack = 3;
+    // A called bird at `from` flying to the nest `target` at `speed`: seconds until it settles (it
+    // settles within 3 units of its nest's x).
+    static float SettleIn(float fromX, float fromY, float targetX, float targetY, float speed);
 
     // ---- engine hooks
     void Start() override;
     void Update() override;
 
 private:
-    enum Control { kStart, kGuide, kCall, kUncall, kCast, kCollect, kContinue, kControls };
+    enum Control { kStart, kGuide, kCall, kUncall, kCast, kDouble, kCollect, kContinue, kControls };
 
     void _Play();
     void _Menus();
-    Sight _Look() const;
-    // Presses the control when it is shown and interactable; true when pressed.
+    void _See();
+    void _TrackBird();
     bool _Press(Control control);
     bool _Usable(Control control) const;
+    float _SeenFor(const engine::SceneObject* o);
 
     std::array<engine::Ref<engine::SceneObject>, kControls> _controls;
-    unsigned _enemyMask = 0;
+    std::unordered_map<const engine::SceneObject*, float> _seen;  // when each thing came into view
+    // the called birds flying in, and since when; kept only while they fly
+    std::vector<std::pair<const engine::SceneObject*, float>> _flying, _flyingNow;
+    PlanWorld _world;
     float _clock = 0;          // game seconds since the start
-    float _nextCall = 0;       // the earliest time of the next call
-    float _nextUncall = 0;     // the earliest time of the next drop
+    float _nextThink = 0;
+    float _nextCast = 0;
     float _nextMenu = 0;       // the earliest time of the next menu press
     int _menuSeen = -1;        // the menu control seen last frame
     float _menuSeenSince = 0;  // since when it has been shown
+    // the bird as it has been watched
+    int _birdState = -1;
+    int _stackSeen = 0;
+    float _upLeft = 0;
+    float _stayLeft = 0;
 };
 
 }  // namespace Pelto

@@ -17,6 +17,7 @@
 #include "game/BgImgPanel.h"
 #include "game/GameMgr.h"
 #include "game/MainCameraController.h"
+#include "game/PlayReport.h"
 #include "game/ShopItemCsv.h"
 #include "rewards/AdsMgr.h"
 #include "rewards/CheckAds.h"
@@ -196,6 +197,8 @@ void SetupGameScene(engine::Scene& scene) {
 
     // the game's own player, on request
     if (engine::App::Get().config().autoplay) scene.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    // the summary of the first run, for the level report
+    if (!engine::App::Get().config().report.empty()) scene.CreateObject("PlayReport")->AddComponent<PlayReport>();
 }
 
 }  // namespace Pelto

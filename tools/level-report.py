@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Plays levels A..B over N seeds headless, in parallel, with the game's own player (--autoplay) and
+with a blind player (it presses start, then taps call every 3 s without looking), and prints a table
+per level: passes / runs for each, the mean game seconds to the finish or the death, the mean gold of
+the planner's runs, deaths by cause (cloud ahead, fall into the kill zone), and two measures of how
+hard the level is: the share of hard rows (difficulty 4 or 5) among the rows its courses drew, and
+the planner's taps per minute. Every course the planner fails is listed with its level and seed, and
+so is every course with a height that no cloud covers.
+
+  tools/level-report.py [--levels 1-30] [--seeds 30] [--jobs N] [--binary PATH] [--raw FILE]
+
+Each run is its own process with its own preference store (the level set in it, the guide seen) and
+writes one JSON line through the game's --report flag.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TITLE_AT = 2.0        # the title is up after the loading screen
+BLIND_EVERY = 3.0     # the blind player's taps on call
+CAP = 400.0           # game seconds a run may take at most
+
+
+def blind_script(seconds):
+    lines = [f"{TITLE_AT:.2f} tap startClick"]
+    t = TITLE_AT + 1.0
+    while t < seconds:
+        lines.append(f"{t:.2f} tap callButton")
+        t += BLIND_EVERY
+    return "\n".join(lines) + "\n"
+
+
+def play(binary, work, player, level, seed):
+    name = f"{player}-{level}-{seed}"
+    data = os.path.join(work, name)
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "prefs.json"), "w") as f:
+        json.dump({"$curLevel": level, "$isNewer": 0}, f)
+    report = os.path.join(data, "report.jsonl")
+    cmd = [binary, "--headless", "--seed", str(seed), "--data-dir", data, "--report", report,
+           "--seconds", str(CAP)]
+    if player == "planner":
+        cmd.append("--autoplay")
+    else:
+        script = os.path.join(data, "blind.txt")
+        with open(script, "w") as f:
+            f.write(blind_script(CAP))
+        cmd += ["--script", script]
+    proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        with open(report) as f:
+            run = json.loads(f.readline())
+    except (OSError, ValueError):
+        run = {"result": "error", "exit": proc.returncode, "time": 0, "gold": 0, "taps": 0, "hard": 0,
+               "picks": [], "free": []}
+    run.update(player=player, level=level, seed=seed)
+    return run
+
+
+def mean(values):
+    return sum(values) / len(values) if values else 0.0
+
+
+def table(runs, levels):
+    out = []
+    out.append("| level | planner passes | blind passes | planner time s | blind time s | gold | "
+               "planner deaths cloud/fall | blind deaths cloud/fall | hard rows | planner taps/min |")
+    out.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for level in levels:
+        p = [r for r in runs if r["level"] == level and r["player"] == "planner"]
+        b = [r for r in runs if r["level"] == level and r["player"] == "blind"]
+        passes = lambda rs: sum(1 for r in rs if r["result"] == "pass")
+        deaths = lambda rs, c: sum(1 for r in rs if r["result"] == c)
+        hard = mean([r["hard"] / max(len(r["picks"]), 1) for r in p])
+        taps = mean([r["taps"] * 60.0 / r["time"] for r in p if r["time"] > 0])
+        out.append(f"| {level} | {passes(p)}/{len(p)} | {passes(b)}/{len(b)} | "
+                   f"{mean([r['time'] for r in p]):.1f} | {mean([r['time'] for r in b]):.1f} | "
+                   f"{mean([r['gold'] for r in p]):.1f} | {deaths(p, 'cloud')}/{deaths(p, 'fall')} | "
+                   f"{deaths(b, 'cloud')}/{deaths(b, 'fall')} | {hard:.2f} | {taps:.0f} |")
+    return "\n".join(out)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--levels", default="1-30", help="A-B (default 1-30)")
+    ap.add_argument("--seeds", type=int, default=30, help="seeds 1..N per level (default 30)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="runs at once (default: the cores)")
+    ap.add_argument("--binary", default=os.path.join(ROOT, os.environ.get("FLOCKUP_BUILD_DIR", "build"),
+                                                     "app", "flockup"))
+    ap.add_argument("--players", default="planner,blind")
+    ap.add_argument("--raw", help="also write every run as a JSON line here")
+    args = ap.parse_args()
+    a, _, b = args.levels.partition("-")
+    levels = list(range(int(a), int(b or a) + 1))
+    if not os.access(args.binary, os.X_OK):
+        sys.exit(f"no game binary at {args.binary}: build it first (./tools/test.sh or cmake --build)")
+    players = args.players.split(",")
+    jobs = [(p, l, s) for l in levels for s in range(1, args.seeds + 1) for p in players]
+    start = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="flockup-report-") as work:
+        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            runs = list(pool.map(lambda j: play(args.binary, work, *j), jobs))
+    took = time.monotonic() - start
+    if args.raw:
+        with open(args.raw, "w") as f:
+            for r in runs:
+                f.write(json.dumps(r) + "\n")
+
+    print(table(runs, levels))
+    print()
+    planner = [r for r in runs if r["player"] == "planner"]
+    failed = [r for r in planner if r["result"] != "pass"]
+    print(f"planner: {len(planner) - len(failed)}/{len(planner)} passed"
+          + (": failed " + ", ".join(f"level {r['level']} seed {r['seed']} ({r['result']} at {r['time']:.1f} s)"
+                                    for r in failed) if failed else ""))
+    blind = [r for r in runs if r["player"] == "blind"]
+    if blind:
+        print(f"blind: {sum(1 for r in blind if r['result'] == 'pass')}/{len(blind)} passed")
+    free = [r for r in planner if r.get("free")]
+    print(f"courses with a height no cloud covers (0.5 to 8.0): {len(free)}"
+          + (": " + ", ".join(f"level {r['level']} seed {r['seed']} {r['free']}" for r in free[:20]) if free else ""))
+    print(f"{len(runs)} runs in {took:.0f} s on {args.jobs} jobs")
+
+
+if __name__ == "__main__":
+    main()
