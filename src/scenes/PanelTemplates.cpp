@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
+#include "game/DeathCue.h"
 #include "game/ShopItemCsv.h"
 #include "scenes/LevelTemplates.h"
 #include "ui/BackKey.h"
@@ -21,6 +22,7 @@
 #include "ui/DebugPanel.h"
 #include "ui/DoubleTimesPanel.h"
 #include "ui/GridLayout.h"
+#include "ui/GuidePages.h"
 #include "ui/HUDPanel.h"
 #include "ui/LogPrint.h"
 #include "ui/LogTool.h"
@@ -29,6 +31,7 @@
 #include "ui/OverPanel.h"
 #include "ui/PanelDump.h"
 #include "ui/PausePanel.h"
+#include "ui/ResultSummary.h"
 #include "ui/ShopPanel.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
@@ -53,6 +56,7 @@ constexpr engine::Color kDarkShade{10, 20, 40, 215};
 constexpr engine::Color kInk{40, 44, 60, 255};
 constexpr engine::Color kLight{255, 255, 255, 255};
 constexpr engine::Color kGold{255, 206, 60, 255};
+constexpr engine::Color kCoral{220, 50, 90, 255};
 
 // ---- sizes, canvas units (1080 tall; 1440 wide at 4:3, 2520 at 21:9)
 // The play buttons sit in the lower corners under the thumbs, a thumb's width from the edges.
@@ -252,31 +256,79 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     return o;
 }
 
-// The guide is a card above the title that leaves every control of the title and of the HUD free:
-// the player may close it, or simply start (it then stays up, teaching, until closed).
-engine::SceneObject& BuildGuide(engine::SceneObject& root) {
+// One line of the guide: a picture and a few words beside it.
+void GuideLine(engine::SceneObject& page, const char* name, const char* sprite, Vec2 pictureSize, std::string words,
+               float y, engine::Color color = kInk) {
+    Picture(page, name, sprite, {0, 1}, {540, y}, pictureSize);
+    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1}, {880, y}, {530, 100}, color);
+    text.SetAlignment(engine::Text::Align::Left);
+    text.SetMinFontSize(30);
+}
+
+// The guide is a card over the middle of the title, under its logo (moved up while the guide is up)
+// and above its Play, which stays free: the player may read on, skip, or simply start (the run then
+// puts the guide away). Two pages, one way on from each.
+engine::SceneObject& BuildGuide(engine::SceneObject& root, engine::SceneObject& title) {
     engine::SceneObject& o = Layer(root, "newPlayerPanel");
     auto* guide = o.AddComponent<NewPlayerPanel>();
     for (const char* p : {"Sprite/guide/a0", "Sprite/guide/a1", "Sprite/guide/a2"}) guide->mImgList1.push_back(Sprite(p));
     for (const char* p : {"Sprite/guide/b0", "Sprite/guide/b1", "Sprite/guide/b2"}) guide->mImgList2.push_back(Sprite(p));
-    constexpr Vec2 kCard{900, 500};
+    constexpr Vec2 kCard{1160, 480};
     engine::Image& card = engine::CreateImage(o, "card", Sprite("Sprite/ui/panel"), kCard);
-    engine::PlaceAt(engine::RectOf(card), {0.5f, 0.5f}, {0, 90}, kCard);
+    engine::PlaceAt(engine::RectOf(card), {0.5f, 0.5f}, {0, 45}, kCard);
     engine::SceneObject& c = card.sceneObject();
-    guide->bg = &Picture(c, "bg", "Sprite/guide/a0", {0, 0.5f}, {250, 0}, {440, 440});
-    engine::Button& play = Button(c, "clickPlay", "Play", "Sprite/ui/button_green", "Sprite/ui/icon_play",
-                                  {1, 0.5f}, {-220, 75}, {360, 120});
-    engine::Button& next = Button(c, "NextBtn", "Next", "Sprite/ui/button", "Sprite/ui/icon_next", {1, 0.5f},
-                                  {-220, -75}, {360, 120});
+
+    // page one: the controls, beside the pictures of a call
+    engine::SceneObject& controls = Layer(c, "page1");
+    guide->bg = &Picture(controls, "bg", "Sprite/guide/a0", {0, 0.5f}, {240, 0}, {420, 420});
+    GuideLine(controls, "call", "Sprite/ui/icon_call", {110, 110}, "CALL: a helper flies in under you and lifts you",
+              -80);
+    GuideLine(controls, "drop", "Sprite/ui/icon_uncall", {110, 110}, "DROP: dive down and charge the lightning", -190);
+    GuideLine(controls, "cast", "Sprite/ui/icon_cast", {110, 110}, "Full? Cast it: rush ahead, free caged birds",
+              -300);
+    // page two: what kills and what does not
+    engine::SceneObject& dangers = Layer(c, "page2");
+    Picture(dangers, "danger", "Sprite/guide/danger", {0, 0.5f}, {240, 0}, {420, 420});
+    GuideLine(dangers, "cloud", "Sprite/obstacles/thunder1", {150, 94}, "Storm clouds KILL: fly over or under them",
+              -80, {200, 30, 70, 255});
+    GuideLine(dangers, "balloon", "Sprite/obstacles/balloon1", {64, 96}, "Balloons are safe: they only bump you",
+              -190);
+    GuideLine(dangers, "sink", "Sprite/ui/icon_mark_down", {90, 90}, "No calls for 3 s and you sink: keep calling",
+              -300);
+
+    constexpr Vec2 kMainAt{-220, 75}, kMainSize{380, 110};
+    constexpr Vec2 kSkipAt{-520, 75}, kSkipSize{200, 90};
+    engine::Button& next = Button(c, "guideNext", "Next", "Sprite/ui/button_green", "Sprite/ui/icon_next", {1, 0},
+                                  kMainAt, kMainSize);
+    engine::Button& play = Button(c, "clickPlay", "Skip", "Sprite/ui/button", nullptr, {1, 0}, kSkipAt, kSkipSize);
+    // The picture player's own next control: shown only when its first sequence has played through.
+    engine::Button& nextList = Button(c, "NextBtn", "Next", "Sprite/ui/button", "Sprite/ui/icon_next", {1, 0},
+                                      kMainAt, kMainSize);
     const engine::Ref<NewPlayerPanel> self(guide);
     play.onClick.AddPersistentListener([self] {
         if (self) self->ClickClose();
     });
-    next.onClick.AddPersistentListener([self] {
+    nextList.onClick.AddPersistentListener([self] {
         if (self) self->NextList();
     });
     guide->clickPlay = &play.sceneObject();
-    guide->NextBtn = &next.sceneObject();
+    guide->NextBtn = &nextList.sceneObject();
+
+    auto* pages = o.AddComponent<GuidePages>();
+    pages->m_pages = {&controls, &dangers};
+    pages->m_nextPage = &next;
+    pages->m_close = &play;
+    pages->m_picture = guide->bg;
+    pages->m_pictures = guide->mImgList1;
+    pages->m_skipAt = kSkipAt;
+    pages->m_skipSize = kSkipSize;
+    pages->m_mainAt = kMainAt;
+    pages->m_mainSize = kMainSize;
+    if (engine::SceneObject* logo = title.Find("title")) {
+        if (auto* image = logo->GetComponent<engine::Image>()) pages->m_titleLogo = &engine::RectOf(*image);
+    }
+    pages->m_logoAwayAt = {0, -150};
+    pages->m_logoAwaySize = {560, 196};
     return o;
 }
 
@@ -319,18 +371,36 @@ engine::SceneObject& BuildDouble(engine::SceneObject& root) {
     return o;
 }
 
+// The result panel: a headline on a ribbon that says which end the run had, the bird, the level,
+// the score and the best score, the gold of the run, and continue saying what comes next.
 engine::SceneObject& BuildOver(engine::SceneObject& root) {
     engine::Image& shade = engine::CreatePanel(root, "overPanel", kShade);
     engine::SceneObject& o = shade.sceneObject();
-    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1000, 820});
+    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 880});
     auto* over = o.AddComponent<OverPanel>();
-    engine::Image& bird = Picture(card, "birdImage", "Sprite/birds/mid1", {0.5f, 1}, {0, -190}, {260, 260});
-    Label(card, "levelLabel", "Level", 52, {0.5f, 0.5f}, {-170, -20}, {300, 80}, kInk);
-    Label(card, "scoreLabel", "Score", 52, {0.5f, 0.5f}, {170, -20}, {300, 80}, kInk);
-    over->m_levelText = &Label(card, "levelText", "1", 88, {0.5f, 0.5f}, {-170, -110}, {300, 110}, kInk);
-    over->m_scoreText = &Label(card, "scoreText", "0", 88, {0.5f, 0.5f}, {170, -110}, {300, 110}, kInk);
+    auto* summary = o.AddComponent<ResultSummary>();
+    engine::Image& ribbon = engine::CreateImage(card, "ribbon", Sprite("Sprite/ui/ribbon"), {960, 140});
+    engine::PlaceAt(engine::RectOf(ribbon), {0.5f, 1}, {0, -20}, {960, 140});
+    ribbon.SetRaycastTarget(false);
+    summary->m_ribbon = &ribbon;
+    summary->m_headline = &Label(ribbon.sceneObject(), "headline", "", 64, {0.5f, 0.5f}, {0, 6}, {880, 100});
+    engine::Image& bird = Picture(card, "birdImage", "Sprite/birds/mid1", {0.5f, 1}, {0, -260}, {190, 190});
+    constexpr float kLabelsY = -420, kValuesY = -495;
+    Label(card, "levelLabel", "Level", 46, {0.5f, 1}, {-330, kLabelsY}, {300, 70}, kInk);
+    Label(card, "scoreLabel", "Score", 46, {0.5f, 1}, {0, kLabelsY}, {300, 70}, kInk);
+    Label(card, "bestLabel", "Best", 46, {0.5f, 1}, {330, kLabelsY}, {300, 70}, kInk);
+    over->m_levelText = &Label(card, "levelText", "1", 84, {0.5f, 1}, {-330, kValuesY}, {300, 100}, kInk);
+    over->m_scoreText = &Label(card, "scoreText", "0", 84, {0.5f, 1}, {0, kValuesY}, {300, 100}, kInk);
+    summary->m_bestText = &Label(card, "bestText", "0", 84, {0.5f, 1}, {330, kValuesY}, {300, 100}, kInk);
+    engine::Text& newBest = Label(card, "newBest", "New best!", 40, {0.5f, 1}, {330, -565}, {300, 56}, kCoral);
+    summary->m_newBest = &newBest.sceneObject();
+    Picture(card, "goldIcon", "Sprite/ui/coin_small", {0.5f, 1}, {-140, -640}, {80, 80});
+    engine::Text& gold = Label(card, "runGoldText", "0", 64, {0.5f, 1}, {90, -640}, {360, 90}, kInk);
+    gold.SetAlignment(engine::Text::Align::Left);
+    summary->m_goldText = &gold;
     engine::Button& next = Button(card, "continueButton", "Continue", "Sprite/ui/button_green",
-                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 150}, {600, 140});
+                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 110}, {600, 140});
+    summary->m_continueLabel = engine::ButtonLabel(next);
     over->m_birdImage = &bird;
     over->m_continueButton = &next;
     return o;
@@ -499,7 +569,7 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     // bottom to top: what is shown later lies above
     engine::SceneObject& hud = BuildHud(root);
     engine::SceneObject& start = BuildStart(root);
-    engine::SceneObject& guide = BuildGuide(root);
+    engine::SceneObject& guide = BuildGuide(root, start);
     engine::SceneObject& shop = BuildShop(root);
     engine::SceneObject& offer = BuildDouble(root);
     engine::SceneObject& over = BuildOver(root);
@@ -526,6 +596,7 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
 
     // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
     // HUD's pause during a run, the title's quit.
+    root.AddComponent<DeathCue>();
     auto* back = root.AddComponent<BackKey>();
     back->m_buttons = {box->m_noButton.Get(),        ButtonIn(pause, "resumeButton"), ButtonIn(shop, "backButton"),
                        ButtonIn(guide, "clickPlay"), ButtonIn(hud, "pauseButton"),    ButtonIn(start, "quitButton")};
