@@ -24,6 +24,7 @@
 #include "ui/GridLayout.h"
 #include "ui/GuidePages.h"
 #include "ui/HUDPanel.h"
+#include "ui/HudSkin.h"
 #include "ui/LogPrint.h"
 #include "ui/LogTool.h"
 #include "ui/MsgBox.h"
@@ -96,6 +97,8 @@ engine::Text& Label(engine::SceneObject& parent, const char* name, std::string t
                     Vec2 at, Vec2 size, engine::Color color = kLight) {
     engine::Text& label = engine::CreateText(parent, name, std::move(text), fontSize, size, color);
     engine::PlaceAt(engine::RectOf(label), anchor, at, size);
+    // Light letters carry a dark outline: they read on the light sky as on a dark shade.
+    if (color.r + color.g + color.b > 450) label.SetOutline(kInk, 3.5f);
     return label;
 }
 
@@ -106,7 +109,10 @@ engine::Button& Button(engine::SceneObject& parent, const char* name, std::strin
     engine::SceneObject& o = button.sceneObject();
     engine::PlaceAt(engine::RectOf(button), anchor, at, size);
     o.GetComponent<engine::Image>()->SetColor(kLight);
-    if (engine::Text* text = engine::ButtonLabel(button)) text->SetColor(kLight);
+    if (engine::Text* text = engine::ButtonLabel(button)) {
+        text->SetColor(kLight);
+        text->SetOutline(kInk, 3.0f);
+    }
     if (icon) {
         const float side = std::min(size.x, size.y) * 0.62f;
         engine::Text* text = engine::ButtonLabel(button);
@@ -213,10 +219,26 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
 
     // "skill": call under the left thumb; uncall under the right, the skill's cast beside it
     engine::SceneObject& skill = Layer(hud, "skill");
-    engine::Button& call = Button(skill, "callButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_call", {0, 0},
+    // Both show the bird of the skin in use, with a mark for what they do.
+    engine::Button& call = Button(skill, "callButton", "", "Sprite/ui/button_round", nullptr, {0, 0},
                                   {kThumbInset, kThumbInset}, kPlayButton);
-    engine::Button& uncall = Button(skill, "uncallButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_uncall",
-                                    {1, 0}, {-kThumbInset, kThumbInset}, kPlayButton);
+    engine::Button& uncall = Button(skill, "uncallButton", "", "Sprite/ui/button_round", nullptr, {1, 0},
+                                    {-kThumbInset, kThumbInset}, kPlayButton);
+    auto* skins = hud.AddComponent<HudSkin>();
+    for (engine::Button* b : {&call, &uncall}) {
+        engine::Image& bird = Picture(b->sceneObject(), "skinIcon", "Sprite/skins/1/called", {0.5f, 0.5f},
+                                      {-14, 10}, kPlayButton * 0.66f);
+        skins->m_icons.push_back(&bird);
+        Picture(b->sceneObject(), "mark", b == &call ? "Sprite/ui/icon_mark_plus" : "Sprite/ui/icon_mark_down",
+                {0.5f, 0.5f}, {62, -62}, kPlayButton * 0.34f);
+    }
+    // the stack's count over the call button: the tower under the player's bird, counted
+    engine::Image& stackBird = Picture(hud, "stackIcon", "Sprite/skins/1/called", {0, 0},
+                                       {kThumbInset - 50, kThumbInset + 200}, {90, 90});
+    skins->m_icons.push_back(&stackBird);
+    engine::Text& stack = Label(hud, "stackText", "x0", 60, {0, 0}, {kThumbInset + 60, kThumbInset + 200}, {140, 90});
+    stack.SetAlignment(engine::Text::Align::Left);
+    skins->m_stackText = &stack;
     const Vec2 castAt{-kThumbInset - kPlayButton.x * 0.5f - kCastButton.x * 0.5f - 40, kThumbInset + 60};
     Picture(skill, "castRing", "Sprite/ui/skill_ring", {1, 0}, castAt, kCastButton);
     engine::Button& cast =

@@ -9,6 +9,7 @@
 #include "ui/GuidePages.h"
 #include "game/DeathCue.h"
 #include "ui/HUDPanel.h"
+#include "ui/HudSkin.h"
 #include "ui/ResultSummary.h"
 #include "ui/MsgBox.h"
 #include "ui/ShopPanel.h"
@@ -44,6 +45,12 @@ json Panels() {
             {"pausePanel", shown(&UICanvas::m_pausePanel)}};
 }
 
+// The stack count as the HUD shows it.
+json stackText(const HUDPanel* hud) {
+    const auto* skin = hud->sceneObject().GetComponent<HudSkin>();
+    return skin ? TextOf(skin->m_stackText) : json(nullptr);
+}
+
 json Hud() {
     const UICanvas* ui = LiveCanvas();
     const HUDPanel* hud = ui && ui->m_hudPanel ? ui->m_hudPanel->GetComponent<HUDPanel>() : nullptr;
@@ -55,7 +62,8 @@ json Hud() {
             {"nextLevel", TextOf(hud->m_nextLevelText)},
             {"progress", hud->progress()},
             {"addGold", TextOf(hud->m_AddGoldText)},
-            {"x2", mark && Shown(&mark->sceneObject())}};
+            {"x2", mark && Shown(&mark->sceneObject())},
+            {"stack", stackText(hud)}};
 }
 
 json Toast() {
