@@ -30,13 +30,16 @@
 #include "ui/MsgBox.h"
 #include "ui/NewPlayerPanel.h"
 #include "ui/OverPanel.h"
+#include "ui/OfferGold.h"
 #include "ui/PanelDump.h"
 #include "ui/PausePanel.h"
 #include "ui/ResultSummary.h"
 #include "ui/ShopPanel.h"
+#include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
 #include "ui/StartPanel.h"
+#include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
 #include <fmt/format.h>
@@ -127,12 +130,13 @@ engine::Button& Button(engine::SceneObject& parent, const char* name, std::strin
     return button;
 }
 
-// A round switch with its icon: the "on" mark shows while it is on, the "off" mark beneath it.
+// A round switch with its icon, struck through while it is off; the "on" mark shows while it is on,
+// the "off" mark beneath it. `icon` names the "on" picture; "_off" after it is the other.
 engine::Toggle& Switch(engine::SceneObject& parent, const char* name, const char* icon, Vec2 anchor, Vec2 at) {
     engine::Image& plate = engine::CreateImage(parent, name, Sprite("Sprite/ui/button_round"), kTopButton);
     engine::SceneObject& o = plate.sceneObject();
     engine::PlaceAt(engine::RectOf(plate), anchor, at, kTopButton);
-    Picture(o, "icon", icon, {0.5f, 0.5f}, {0, 0}, kTopButton * 0.6f);
+    engine::Image& picture = Picture(o, "icon", icon, {0.5f, 0.5f}, {0, 0}, kTopButton * 0.6f);
     const Vec2 mark = kTopButton * 0.36f;
     Picture(o, "Background", "Sprite/ui/toggle_off", {1, 0}, {-mark.x * 0.35f, mark.y * 0.35f}, mark);
     engine::Image& on = Picture(o, "Checkmark", "Sprite/ui/toggle_on", {1, 0}, {-mark.x * 0.35f, mark.y * 0.35f}, mark);
@@ -140,6 +144,11 @@ engine::Toggle& Switch(engine::SceneObject& parent, const char* name, const char
     toggle->SetTargetGraphic(&plate);
     toggle->SetGraphic(&on);
     toggle->SetIsOnWithoutNotify(true);
+    auto* look = o.AddComponent<SwitchIcon>();
+    look->m_toggle = toggle;
+    look->m_icon = &picture;
+    look->m_on = Sprite(icon);
+    look->m_off = engine::Sprites::Load(std::string(icon) + "_off");
     PressFeedback(o);
     return *toggle;
 }
@@ -275,6 +284,9 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     panel->m_soundToggle = &sound;
     panel->m_shakeToggle = &shake;
     panel->m_totalGoldTxt = &total;
+    // the answer to a purchase or a new choice in the shop, over the Play button
+    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 430}, {1000, 90}, kLight);
+    o.AddComponent<ShopAnswer>()->m_text = &answer;
     return o;
 }
 
@@ -361,6 +373,11 @@ engine::SceneObject& BuildShop(engine::SceneObject& root) {
     constexpr Vec2 kCard{1340, 920};
     engine::SceneObject& card = Card(o, "Sprite/ui/panel", kCard);
     Label(card, "title", "Birds", 72, {0.5f, 1}, {0, -75}, {600, 100}, kInk);
+    // the balance in the card's header, beside the title
+    Picture(card, "shopGoldIcon", "Sprite/ui/coin_small", {1, 1}, {-300, -80}, {80, 80});
+    engine::Text& balance = Label(card, "shopGoldText", "0", 64, {1, 1}, {-150, -80}, {200, 90}, kGold);
+    balance.SetAlignment(engine::Text::Align::Left);
+    o.AddComponent<ShopBalance>()->m_goldText = &balance;
     engine::Button& back = Button(card, "backButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_back", {0, 1},
                                   {100, -80}, {120, 120});
     engine::RectTransform& content = engine::CreateUIObject(card, "content");
@@ -380,13 +397,18 @@ engine::SceneObject& BuildShop(engine::SceneObject& root) {
 engine::SceneObject& BuildDouble(engine::SceneObject& root) {
     engine::Image& shade = engine::CreatePanel(root, "doublePanel", kShade);
     engine::SceneObject& o = shade.sceneObject();
-    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 560});
-    Picture(card, "coins", "Sprite/fx/coin", {0.5f, 1}, {0, -130}, {160, 160});
-    Label(card, "title", "Double your gold?", 64, {0.5f, 1}, {0, -270}, {900, 100}, kInk);
+    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 640});
+    Picture(card, "coins", "Sprite/fx/coin", {0.5f, 1}, {0, -115}, {150, 150});
+    Label(card, "title", "Double your gold?", 64, {0.5f, 1}, {0, -245}, {900, 90}, kInk);
+    engine::Text& summary = Label(card, "offerText", "", 48, {0.5f, 1}, {0, -335}, {960, 80}, kInk);
     engine::Button& twice = Button(card, "DoubleButton", "x2", "Sprite/ui/button_green", "Sprite/ui/icon_video",
                                    {0.5f, 0}, {-250, 140}, kWideButton);
     engine::Button& no = Button(card, "cancelButton", "Collect", "Sprite/ui/button", nullptr, {0.5f, 0},
                                 {250, 140}, kWideButton);
+    auto* amounts = o.AddComponent<OfferGold>();
+    amounts->m_summary = &summary;
+    amounts->m_doubleLabel = engine::ButtonLabel(twice);
+    amounts->m_cancelLabel = engine::ButtonLabel(no);
     auto* offer = o.AddComponent<DoubleTimesPanel>();
     offer->m_DoubleButton = &twice;
     offer->m_cancelButton = &no;
@@ -550,6 +572,23 @@ engine::Template ShopItemTemplate() {
                 lock.SetRaycastTarget(false);
                 lock.sceneObject().AddComponent<engine::Button>()->SetTargetGraphic(&lock);
                 PressFeedback(lock.sceneObject(), &rect);
+
+                // the skin's name along the top; the skin in use is marked over its badge
+                engine::Text& name = engine::CreateText(root, "nameText", "", 36, {270, 50}, kLight);
+                engine::PlaceAt(engine::RectOf(name), {0.5f, 1}, {0, -32}, {270, 50});
+                name.SetOutline(kInk, 3.0f);
+                engine::Image& inUse = engine::CreateImage(root, "inUse", Sprite("Sprite/ui/ribbon"), {230, 70});
+                engine::PlaceAt(engine::RectOf(inUse), {0.5f, 0}, badgeAt, {230, 70});
+                inUse.SetColor({6, 214, 160, 255});
+                inUse.SetRaycastTarget(false);
+                engine::Text& inUseText = engine::CreateText(inUse.sceneObject(), "inUseText", "IN USE", 38, {210, 60}, kLight);
+                engine::StretchToParent(engine::RectOf(inUseText), 4);
+                inUseText.SetOutline(kInk, 3.0f);
+                inUse.sceneObject().SetActive(false);
+                auto* looks = root.AddComponent<ShopRowLooks>();
+                looks->m_nameText = &name;
+                looks->m_inUse = &inUse.sceneObject();
+                looks->m_priceText = &price;
 
                 auto* item = root.AddComponent<ShopPanelItem>();
                 item->m_iconImage = &icon;

@@ -13,6 +13,7 @@
 #include "ui/ResultSummary.h"
 #include "ui/MsgBox.h"
 #include "ui/ShopPanel.h"
+#include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
 #include "ui/UICanvas.h"
@@ -135,6 +136,10 @@ json Shop() {
         const engine::SceneObject* row = content->GetChild(i);
         const auto* item = row->GetComponent<ShopPanelItem>();
         json entry = {{"ID", row->name()}, {"badge", item ? item->badge() : "none"}};
+        if (const auto* looks = row->GetComponent<ShopRowLooks>()) {
+            entry["inUse"] = looks->inUse();
+            entry["affordable"] = looks->affordable();
+        }
         if (table && i < static_cast<int>(table->GetRowList().size())) {
             const ShopItemCsv::Row& r = table->GetRowList()[static_cast<size_t>(i)];
             entry["Name"] = r.Name;
