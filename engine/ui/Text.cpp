@@ -62,6 +62,20 @@ void Text::Draw(CanvasPainter& painter, const Canvas& canvas) const {
             quad.rect.x = std::round(quad.rect.x);
             quad.rect.y = std::round(quad.rect.y);
         }
+        if (_outline.a > 0 && _outlineWidth > 0) {
+            // Eight copies around the letters in the outline colour, under the text itself.
+            const float d = std::max(1.0f, std::round(_outlineWidth * ppu));
+            const float k = std::round(d * 0.7071f);
+            const float offsets[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+            Color edge = _outline;
+            edge.a = static_cast<decltype(edge.a)>(edge.a * color.a / 255);
+            for (const auto& o : offsets) {
+                RectF at = quad.rect;
+                at.x += o[0];
+                at.y += o[1];
+                painter.DrawTexture(texture, at, quad.angleDegrees, quad.flipX, quad.flipY, edge);
+            }
+        }
         painter.DrawTexture(texture, quad.rect, quad.angleDegrees, quad.flipX, quad.flipY, color);
     }
 }

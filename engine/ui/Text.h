@@ -34,6 +34,14 @@ public:
     void SetMinFontSize(int size) { _minFontSize = size < 1 ? 1 : size; }
     bool wrap() const { return _wrap; }
     void SetWrap(bool wrap) { _wrap = wrap; }
+    // An outline of `width` canvas units in `color` around every letter, so that the text reads on
+    // any background (alpha 0: none). It reuses the text's own picture, drawn around it.
+    Color outlineColor() const { return _outline; }
+    float outlineWidth() const { return _outlineWidth; }
+    void SetOutline(Color color, float width) {
+        _outline = color;
+        _outlineWidth = width < 0 ? 0 : width;
+    }
 
     // The lines and pixel size as drawn at this many output pixels per canvas unit.
     const TextFit& Layout(float pixelsPerUnit, const MeasureText& measure) const;
@@ -48,6 +56,8 @@ private:
     VerticalAlign _valign = VerticalAlign::Middle;
     bool _bestFit = true;
     bool _wrap = true;
+    Color _outline{0, 0, 0, 0};
+    float _outlineWidth = 0;
 
     // the last layout, kept while nothing it depends on changes
     struct Cache {

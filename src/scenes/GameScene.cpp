@@ -15,6 +15,7 @@
 #include "engine/platform/App.h"
 #include "game/AutoPlayer.h"
 #include "game/BgImgPanel.h"
+#include "game/FadeIn.h"
 #include "game/GameMgr.h"
 #include "game/MainCameraController.h"
 #include "game/PlayReport.h"
@@ -69,6 +70,8 @@ constexpr float kCanvasUnit = 10.0f / 1080.0f;
 constexpr float kBackgroundDepth = 20;  // behind the course, in front of the camera's far side
 constexpr engine::Vec3 kStartImgAt{0, 0, 0};
 constexpr engine::Vec3 kEndImgAt{0, -600, 0};
+// Units of the start picture's frame, in canvas units: its low mark (-370) is then below the view.
+constexpr float kStartFrameScale = 3.0f;
 // The start and end pictures are 2.5:1 with no sky of their own, wider than a 21:9 view; so is the sky.
 constexpr engine::Vec2 kPictureSize{2700, 1080};
 constexpr engine::Vec2 kSkySize{2700, 1080};
@@ -132,10 +135,15 @@ void SetupGameScene(engine::Scene& scene) {
     bgObj->transform().SetLocalPosition({0, 0, kBackgroundDepth});
     bgObj->transform().SetLocalScale({kCanvasUnit, kCanvasUnit, 1});
     Picture(scene, *bgObj, "Sky", "Sprite/bg/sky", {0, 0, 1}, kSkySize, kSkyOrder);
-    engine::SceneObject* startImg =
-        Picture(scene, *bgObj, "StartImg", "Sprite/bg/start", kStartImgAt, kPictureSize, kPictureOrder);
+    // The start picture lies in a frame of coarser units, so that its sinking to its low mark takes it
+    // out of the view whole: the run then flies through open sky.
+    engine::SceneObject* startFrame = scene.CreateObject("StartFrame", bgObj);
+    startFrame->transform().SetLocalScale({kStartFrameScale, kStartFrameScale, 1});
+    engine::SceneObject* startImg = Picture(scene, *startFrame, "StartImg", "Sprite/bg/start", kStartImgAt,
+                                            kPictureSize * (1.0f / kStartFrameScale), kPictureOrder);
     engine::SceneObject* endImg =
         Picture(scene, *bgObj, "EndImg", "Sprite/bg/end", kEndImgAt, kPictureSize, kPictureOrder);
+    endImg->AddComponent<FadeIn>();
     endImg->SetActive(false);
     auto* bg = bgObj->AddComponent<BgImgPanel>();
     bg->StartImg = &startImg->transform();

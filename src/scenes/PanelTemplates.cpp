@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
+#include "game/DeathCue.h"
 #include "game/GameMgr.h"
 #include "game/ShopItemCsv.h"
 #include "scenes/LevelTemplates.h"
@@ -22,18 +23,24 @@
 #include "ui/DebugPanel.h"
 #include "ui/DoubleTimesPanel.h"
 #include "ui/GridLayout.h"
+#include "ui/GuidePages.h"
 #include "ui/HUDPanel.h"
+#include "ui/HudSkin.h"
 #include "ui/LogPrint.h"
 #include "ui/LogTool.h"
 #include "ui/MsgBox.h"
 #include "ui/NewPlayerPanel.h"
 #include "ui/OverPanel.h"
+#include "ui/OfferGold.h"
 #include "ui/PanelDump.h"
 #include "ui/PausePanel.h"
+#include "ui/ResultSummary.h"
 #include "ui/ShopPanel.h"
+#include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
 #include "ui/StartPanel.h"
+#include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
 #include <fmt/format.h>
@@ -55,6 +62,7 @@ constexpr engine::Color kDarkShade{10, 20, 40, 215};
 constexpr engine::Color kInk{40, 44, 60, 255};
 constexpr engine::Color kLight{255, 255, 255, 255};
 constexpr engine::Color kGold{255, 206, 60, 255};
+constexpr engine::Color kCoral{220, 50, 90, 255};
 
 // ---- sizes, canvas units (1080 tall; 1440 wide at 4:3, 2520 at 21:9)
 // The play buttons sit in the lower corners under the thumbs, a thumb's width from the edges.
@@ -94,6 +102,8 @@ engine::Text& Label(engine::SceneObject& parent, const char* name, std::string t
                     Vec2 at, Vec2 size, engine::Color color = kLight) {
     engine::Text& label = engine::CreateText(parent, name, std::move(text), fontSize, size, color);
     engine::PlaceAt(engine::RectOf(label), anchor, at, size);
+    // Light letters carry a dark outline: they read on the light sky as on a dark shade.
+    if (color.r + color.g + color.b > 450) label.SetOutline(kInk, 3.5f);
     return label;
 }
 
@@ -104,7 +114,10 @@ engine::Button& Button(engine::SceneObject& parent, const char* name, std::strin
     engine::SceneObject& o = button.sceneObject();
     engine::PlaceAt(engine::RectOf(button), anchor, at, size);
     o.GetComponent<engine::Image>()->SetColor(kLight);
-    if (engine::Text* text = engine::ButtonLabel(button)) text->SetColor(kLight);
+    if (engine::Text* text = engine::ButtonLabel(button)) {
+        text->SetColor(kLight);
+        text->SetOutline(kInk, 3.0f);
+    }
     if (icon) {
         const float side = std::min(size.x, size.y) * 0.62f;
         engine::Text* text = engine::ButtonLabel(button);
@@ -119,12 +132,13 @@ engine::Button& Button(engine::SceneObject& parent, const char* name, std::strin
     return button;
 }
 
-// A round switch with its icon: the "on" mark shows while it is on, the "off" mark beneath it.
+// A round switch with its icon, struck through while it is off; the "on" mark shows while it is on,
+// the "off" mark beneath it. `icon` names the "on" picture; "_off" after it is the other.
 engine::Toggle& Switch(engine::SceneObject& parent, const char* name, const char* icon, Vec2 anchor, Vec2 at) {
     engine::Image& plate = engine::CreateImage(parent, name, Sprite("Sprite/ui/button_round"), kTopButton);
     engine::SceneObject& o = plate.sceneObject();
     engine::PlaceAt(engine::RectOf(plate), anchor, at, kTopButton);
-    Picture(o, "icon", icon, {0.5f, 0.5f}, {0, 0}, kTopButton * 0.6f);
+    engine::Image& picture = Picture(o, "icon", icon, {0.5f, 0.5f}, {0, 0}, kTopButton * 0.6f);
     const Vec2 mark = kTopButton * 0.36f;
     Picture(o, "Background", "Sprite/ui/toggle_off", {1, 0}, {-mark.x * 0.35f, mark.y * 0.35f}, mark);
     engine::Image& on = Picture(o, "Checkmark", "Sprite/ui/toggle_on", {1, 0}, {-mark.x * 0.35f, mark.y * 0.35f}, mark);
@@ -132,6 +146,11 @@ engine::Toggle& Switch(engine::SceneObject& parent, const char* name, const char
     toggle->SetTargetGraphic(&plate);
     toggle->SetGraphic(&on);
     toggle->SetIsOnWithoutNotify(true);
+    auto* look = o.AddComponent<SwitchIcon>();
+    look->m_toggle = toggle;
+    look->m_icon = &picture;
+    look->m_on = Sprite(icon);
+    look->m_off = engine::Sprites::Load(std::string(icon) + "_off");
     PressFeedback(o);
     return *toggle;
 }
@@ -211,10 +230,26 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
 
     // "skill": call under the left thumb; uncall under the right, the skill's cast beside it
     engine::SceneObject& skill = Layer(hud, "skill");
-    engine::Button& call = Button(skill, "callButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_call", {0, 0},
+    // Both show the bird of the skin in use, with a mark for what they do.
+    engine::Button& call = Button(skill, "callButton", "", "Sprite/ui/button_round", nullptr, {0, 0},
                                   {kThumbInset, kThumbInset}, kPlayButton);
-    engine::Button& uncall = Button(skill, "uncallButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_uncall",
-                                    {1, 0}, {-kThumbInset, kThumbInset}, kPlayButton);
+    engine::Button& uncall = Button(skill, "uncallButton", "", "Sprite/ui/button_round", nullptr, {1, 0},
+                                    {-kThumbInset, kThumbInset}, kPlayButton);
+    auto* skins = hud.AddComponent<HudSkin>();
+    for (engine::Button* b : {&call, &uncall}) {
+        engine::Image& bird = Picture(b->sceneObject(), "skinIcon", "Sprite/skins/1/called", {0.5f, 0.5f},
+                                      {-14, 10}, kPlayButton * 0.66f);
+        skins->m_icons.push_back(&bird);
+        Picture(b->sceneObject(), "mark", b == &call ? "Sprite/ui/icon_mark_plus" : "Sprite/ui/icon_mark_down",
+                {0.5f, 0.5f}, {62, -62}, kPlayButton * 0.34f);
+    }
+    // the stack's count over the call button: the tower under the player's bird, counted
+    engine::Image& stackBird = Picture(hud, "stackIcon", "Sprite/skins/1/called", {0, 0},
+                                       {kThumbInset - 50, kThumbInset + 200}, {90, 90});
+    skins->m_icons.push_back(&stackBird);
+    engine::Text& stack = Label(hud, "stackText", "x0", 60, {0, 0}, {kThumbInset + 60, kThumbInset + 200}, {140, 90});
+    stack.SetAlignment(engine::Text::Align::Left);
+    skins->m_stackText = &stack;
     const Vec2 castAt{-kThumbInset - kPlayButton.x * 0.5f - kCastButton.x * 0.5f - 40, kThumbInset + 60};
     Picture(skill, "castRing", "Sprite/ui/skill_ring", {1, 0}, castAt, kCastButton);
     engine::Button& cast =
@@ -251,34 +286,85 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     panel->m_soundToggle = &sound;
     panel->m_shakeToggle = &shake;
     panel->m_totalGoldTxt = &total;
+    // the answer to a purchase or a new choice in the shop, over the Play button
+    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 430}, {1000, 90}, kLight);
+    o.AddComponent<ShopAnswer>()->m_text = &answer;
     return o;
 }
 
-// The guide is a card above the title that leaves every control of the title and of the HUD free:
-// the player may close it, or simply start (it then stays up, teaching, until closed).
-engine::SceneObject& BuildGuide(engine::SceneObject& root) {
+// One line of the guide: a picture and a few words beside it.
+void GuideLine(engine::SceneObject& page, const char* name, const char* sprite, Vec2 pictureSize, std::string words,
+               float y, engine::Color color = kInk) {
+    Picture(page, name, sprite, {0, 1}, {540, y}, pictureSize);
+    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1}, {880, y}, {530, 100}, color);
+    text.SetAlignment(engine::Text::Align::Left);
+    text.SetMinFontSize(30);
+}
+
+// The guide is a card over the middle of the title, under its logo (moved up while the guide is up)
+// and above its Play, which stays free: the player may read on, skip, or simply start (the run then
+// puts the guide away). Two pages, one way on from each.
+engine::SceneObject& BuildGuide(engine::SceneObject& root, engine::SceneObject& title) {
     engine::SceneObject& o = Layer(root, "newPlayerPanel");
     auto* guide = o.AddComponent<NewPlayerPanel>();
     for (const char* p : {"Sprite/guide/a0", "Sprite/guide/a1", "Sprite/guide/a2"}) guide->mImgList1.push_back(Sprite(p));
     for (const char* p : {"Sprite/guide/b0", "Sprite/guide/b1", "Sprite/guide/b2"}) guide->mImgList2.push_back(Sprite(p));
-    constexpr Vec2 kCard{900, 500};
+    constexpr Vec2 kCard{1160, 480};
     engine::Image& card = engine::CreateImage(o, "card", Sprite("Sprite/ui/panel"), kCard);
-    engine::PlaceAt(engine::RectOf(card), {0.5f, 0.5f}, {0, 90}, kCard);
+    engine::PlaceAt(engine::RectOf(card), {0.5f, 0.5f}, {0, 45}, kCard);
     engine::SceneObject& c = card.sceneObject();
-    guide->bg = &Picture(c, "bg", "Sprite/guide/a0", {0, 0.5f}, {250, 0}, {440, 440});
-    engine::Button& play = Button(c, "clickPlay", "Play", "Sprite/ui/button_green", "Sprite/ui/icon_play",
-                                  {1, 0.5f}, {-220, 75}, {360, 120});
-    engine::Button& next = Button(c, "NextBtn", "Next", "Sprite/ui/button", "Sprite/ui/icon_next", {1, 0.5f},
-                                  {-220, -75}, {360, 120});
+
+    // page one: the controls, beside the pictures of a call
+    engine::SceneObject& controls = Layer(c, "page1");
+    guide->bg = &Picture(controls, "bg", "Sprite/guide/a0", {0, 0.5f}, {240, 0}, {420, 420});
+    GuideLine(controls, "call", "Sprite/ui/icon_call", {110, 110}, "CALL: a helper flies in under you and lifts you",
+              -80);
+    GuideLine(controls, "drop", "Sprite/ui/icon_uncall", {110, 110}, "DROP: dive down and charge the lightning", -190);
+    GuideLine(controls, "cast", "Sprite/ui/icon_cast", {110, 110}, "Full? Cast it: rush ahead, free caged birds",
+              -300);
+    // page two: what kills and what does not
+    engine::SceneObject& dangers = Layer(c, "page2");
+    Picture(dangers, "danger", "Sprite/guide/danger", {0, 0.5f}, {240, 0}, {420, 420});
+    GuideLine(dangers, "cloud", "Sprite/obstacles/thunder1", {150, 94}, "Storm clouds KILL: fly over or under them",
+              -80, {200, 30, 70, 255});
+    GuideLine(dangers, "balloon", "Sprite/obstacles/balloon1", {64, 96}, "Balloons are safe: they only bump you",
+              -190);
+    GuideLine(dangers, "sink", "Sprite/ui/icon_mark_down", {90, 90}, "No calls for 3 s and you sink: keep calling",
+              -300);
+
+    constexpr Vec2 kMainAt{-220, 75}, kMainSize{380, 110};
+    constexpr Vec2 kSkipAt{-520, 75}, kSkipSize{200, 90};
+    engine::Button& next = Button(c, "guideNext", "Next", "Sprite/ui/button_green", "Sprite/ui/icon_next", {1, 0},
+                                  kMainAt, kMainSize);
+    engine::Button& play = Button(c, "clickPlay", "Skip", "Sprite/ui/button", nullptr, {1, 0}, kSkipAt, kSkipSize);
+    // The picture player's own next control: shown only when its first sequence has played through.
+    engine::Button& nextList = Button(c, "NextBtn", "Next", "Sprite/ui/button", "Sprite/ui/icon_next", {1, 0},
+                                      kMainAt, kMainSize);
     const engine::Ref<NewPlayerPanel> self(guide);
     play.onClick.AddPersistentListener([self] {
         if (self) self->ClickClose();
     });
-    next.onClick.AddPersistentListener([self] {
+    nextList.onClick.AddPersistentListener([self] {
         if (self) self->NextList();
     });
     guide->clickPlay = &play.sceneObject();
-    guide->NextBtn = &next.sceneObject();
+    guide->NextBtn = &nextList.sceneObject();
+
+    auto* pages = o.AddComponent<GuidePages>();
+    pages->m_pages = {&controls, &dangers};
+    pages->m_nextPage = &next;
+    pages->m_close = &play;
+    pages->m_picture = guide->bg;
+    pages->m_pictures = guide->mImgList1;
+    pages->m_skipAt = kSkipAt;
+    pages->m_skipSize = kSkipSize;
+    pages->m_mainAt = kMainAt;
+    pages->m_mainSize = kMainSize;
+    if (engine::SceneObject* logo = title.Find("title")) {
+        if (auto* image = logo->GetComponent<engine::Image>()) pages->m_titleLogo = &engine::RectOf(*image);
+    }
+    pages->m_logoAwayAt = {0, -150};
+    pages->m_logoAwaySize = {560, 196};
     return o;
 }
 
@@ -289,6 +375,11 @@ engine::SceneObject& BuildShop(engine::SceneObject& root) {
     constexpr Vec2 kCard{1340, 920};
     engine::SceneObject& card = Card(o, "Sprite/ui/panel", kCard);
     Label(card, "title", "Birds", 72, {0.5f, 1}, {0, -75}, {600, 100}, kInk);
+    // the balance in the card's header, beside the title
+    Picture(card, "shopGoldIcon", "Sprite/ui/coin_small", {1, 1}, {-300, -80}, {80, 80});
+    engine::Text& balance = Label(card, "shopGoldText", "0", 64, {1, 1}, {-150, -80}, {200, 90}, kGold);
+    balance.SetAlignment(engine::Text::Align::Left);
+    o.AddComponent<ShopBalance>()->m_goldText = &balance;
     engine::Button& back = Button(card, "backButton", "", "Sprite/ui/button_round", "Sprite/ui/icon_back", {0, 1},
                                   {100, -80}, {120, 120});
     engine::RectTransform& content = engine::CreateUIObject(card, "content");
@@ -308,31 +399,54 @@ engine::SceneObject& BuildShop(engine::SceneObject& root) {
 engine::SceneObject& BuildDouble(engine::SceneObject& root) {
     engine::Image& shade = engine::CreatePanel(root, "doublePanel", kShade);
     engine::SceneObject& o = shade.sceneObject();
-    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 560});
-    Picture(card, "coins", "Sprite/fx/coin", {0.5f, 1}, {0, -130}, {160, 160});
-    Label(card, "title", "Double your gold?", 64, {0.5f, 1}, {0, -270}, {900, 100}, kInk);
+    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 640});
+    Picture(card, "coins", "Sprite/fx/coin", {0.5f, 1}, {0, -115}, {150, 150});
+    Label(card, "title", "Double your gold?", 64, {0.5f, 1}, {0, -245}, {900, 90}, kInk);
+    engine::Text& summary = Label(card, "offerText", "", 48, {0.5f, 1}, {0, -335}, {960, 80}, kInk);
     engine::Button& twice = Button(card, "DoubleButton", "x2", "Sprite/ui/button_green", "Sprite/ui/icon_video",
                                    {0.5f, 0}, {-250, 140}, kWideButton);
     engine::Button& no = Button(card, "cancelButton", "Collect", "Sprite/ui/button", nullptr, {0.5f, 0},
                                 {250, 140}, kWideButton);
+    auto* amounts = o.AddComponent<OfferGold>();
+    amounts->m_summary = &summary;
+    amounts->m_doubleLabel = engine::ButtonLabel(twice);
+    amounts->m_cancelLabel = engine::ButtonLabel(no);
     auto* offer = o.AddComponent<DoubleTimesPanel>();
     offer->m_DoubleButton = &twice;
     offer->m_cancelButton = &no;
     return o;
 }
 
+// The result panel: a headline on a ribbon that says which end the run had, the bird, the level,
+// the score and the best score, the gold of the run, and continue saying what comes next.
 engine::SceneObject& BuildOver(engine::SceneObject& root) {
     engine::Image& shade = engine::CreatePanel(root, "overPanel", kShade);
     engine::SceneObject& o = shade.sceneObject();
-    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1000, 820});
+    engine::SceneObject& card = Card(o, "Sprite/ui/panel", {1100, 880});
     auto* over = o.AddComponent<OverPanel>();
-    engine::Image& bird = Picture(card, "birdImage", "Sprite/birds/mid1", {0.5f, 1}, {0, -190}, {260, 260});
-    Label(card, "levelLabel", "Level", 52, {0.5f, 0.5f}, {-170, -20}, {300, 80}, kInk);
-    Label(card, "scoreLabel", "Score", 52, {0.5f, 0.5f}, {170, -20}, {300, 80}, kInk);
-    over->m_levelText = &Label(card, "levelText", "1", 88, {0.5f, 0.5f}, {-170, -110}, {300, 110}, kInk);
-    over->m_scoreText = &Label(card, "scoreText", "0", 88, {0.5f, 0.5f}, {170, -110}, {300, 110}, kInk);
+    auto* summary = o.AddComponent<ResultSummary>();
+    engine::Image& ribbon = engine::CreateImage(card, "ribbon", Sprite("Sprite/ui/ribbon"), {960, 140});
+    engine::PlaceAt(engine::RectOf(ribbon), {0.5f, 1}, {0, -20}, {960, 140});
+    ribbon.SetRaycastTarget(false);
+    summary->m_ribbon = &ribbon;
+    summary->m_headline = &Label(ribbon.sceneObject(), "headline", "", 64, {0.5f, 0.5f}, {0, 6}, {880, 100});
+    engine::Image& bird = Picture(card, "birdImage", "Sprite/birds/mid1", {0.5f, 1}, {0, -260}, {190, 190});
+    constexpr float kLabelsY = -420, kValuesY = -495;
+    Label(card, "levelLabel", "Level", 46, {0.5f, 1}, {-330, kLabelsY}, {300, 70}, kInk);
+    Label(card, "scoreLabel", "Score", 46, {0.5f, 1}, {0, kLabelsY}, {300, 70}, kInk);
+    Label(card, "bestLabel", "Best", 46, {0.5f, 1}, {330, kLabelsY}, {300, 70}, kInk);
+    over->m_levelText = &Label(card, "levelText", "1", 84, {0.5f, 1}, {-330, kValuesY}, {300, 100}, kInk);
+    over->m_scoreText = &Label(card, "scoreText", "0", 84, {0.5f, 1}, {0, kValuesY}, {300, 100}, kInk);
+    summary->m_bestText = &Label(card, "bestText", "0", 84, {0.5f, 1}, {330, kValuesY}, {300, 100}, kInk);
+    engine::Text& newBest = Label(card, "newBest", "New best!", 40, {0.5f, 1}, {330, -565}, {300, 56}, kCoral);
+    summary->m_newBest = &newBest.sceneObject();
+    Picture(card, "goldIcon", "Sprite/ui/coin_small", {0.5f, 1}, {-140, -640}, {80, 80});
+    engine::Text& gold = Label(card, "runGoldText", "0", 64, {0.5f, 1}, {90, -640}, {360, 90}, kInk);
+    gold.SetAlignment(engine::Text::Align::Left);
+    summary->m_goldText = &gold;
     engine::Button& next = Button(card, "continueButton", "Continue", "Sprite/ui/button_green",
-                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 150}, {600, 140});
+                                  "Sprite/ui/icon_next", {0.5f, 0}, {0, 110}, {600, 140});
+    summary->m_continueLabel = engine::ButtonLabel(next);
     over->m_birdImage = &bird;
     over->m_continueButton = &next;
     return o;
@@ -461,6 +575,23 @@ engine::Template ShopItemTemplate() {
                 lock.sceneObject().AddComponent<engine::Button>()->SetTargetGraphic(&lock);
                 PressFeedback(lock.sceneObject(), &rect);
 
+                // the skin's name along the top; the skin in use is marked over its badge
+                engine::Text& name = engine::CreateText(root, "nameText", "", 36, {270, 50}, kLight);
+                engine::PlaceAt(engine::RectOf(name), {0.5f, 1}, {0, -32}, {270, 50});
+                name.SetOutline(kInk, 3.0f);
+                engine::Image& inUse = engine::CreateImage(root, "inUse", Sprite("Sprite/ui/ribbon"), {230, 70});
+                engine::PlaceAt(engine::RectOf(inUse), {0.5f, 0}, badgeAt, {230, 70});
+                inUse.SetColor({6, 214, 160, 255});
+                inUse.SetRaycastTarget(false);
+                engine::Text& inUseText = engine::CreateText(inUse.sceneObject(), "inUseText", "IN USE", 38, {210, 60}, kLight);
+                engine::StretchToParent(engine::RectOf(inUseText), 4);
+                inUseText.SetOutline(kInk, 3.0f);
+                inUse.sceneObject().SetActive(false);
+                auto* looks = root.AddComponent<ShopRowLooks>();
+                looks->m_nameText = &name;
+                looks->m_inUse = &inUse.sceneObject();
+                looks->m_priceText = &price;
+
                 auto* item = root.AddComponent<ShopPanelItem>();
                 item->m_iconImage = &icon;
                 item->m_lockRoot = &lock.sceneObject();
@@ -501,7 +632,7 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     // bottom to top: what is shown later lies above
     engine::SceneObject& hud = BuildHud(root);
     engine::SceneObject& start = BuildStart(root);
-    engine::SceneObject& guide = BuildGuide(root);
+    engine::SceneObject& guide = BuildGuide(root, start);
     engine::SceneObject& shop = BuildShop(root);
     engine::SceneObject& offer = BuildDouble(root);
     engine::SceneObject& over = BuildOver(root);
@@ -532,6 +663,7 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
 
     // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
     // HUD's pause during a run, the title's quit.
+    root.AddComponent<DeathCue>();
     auto* back = root.AddComponent<BackKey>();
     back->m_buttons = {box->m_noButton.Get(),        ButtonIn(pause, "resumeButton"), ButtonIn(shop, "backButton"),
                        ButtonIn(guide, "clickPlay"), ButtonIn(hud, "pauseButton"),    ButtonIn(start, "quitButton")};

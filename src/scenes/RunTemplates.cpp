@@ -52,7 +52,7 @@ engine::Template CalledBirdTemplate() {
                 body->SetGravityScale(0);
                 root.AddComponent<engine::BoxCollider2D>(engine::Vec2{0.9f, kCalledBirdSize}, engine::Vec2{}, true);
                 auto* look = root.AddComponent<engine::SpriteRenderer>();
-                look->SetSize({kCalledBirdSize, kCalledBirdSize});
+                look->SetSize({kCalledBirdLook, kCalledBirdLook});
                 look->SetSortingOrder(kBirdSortingOrder);
                 root.AddComponent<CalledBird>()->m_GoldFly = GoldFlyTemplate();
             }};

@@ -6,9 +6,14 @@
 #include "engine/ui/Text.h"
 #include "game/GameMgr.h"
 #include "game/ShopItemCsv.h"
+#include "ui/GuidePages.h"
+#include "game/DeathCue.h"
 #include "ui/HUDPanel.h"
+#include "ui/HudSkin.h"
+#include "ui/ResultSummary.h"
 #include "ui/MsgBox.h"
 #include "ui/ShopPanel.h"
+#include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
 #include "ui/UICanvas.h"
@@ -41,6 +46,12 @@ json Panels() {
             {"pausePanel", shown(&UICanvas::m_pausePanel)}};
 }
 
+// The stack count as the HUD shows it.
+json stackText(const HUDPanel* hud) {
+    const auto* skin = hud->sceneObject().GetComponent<HudSkin>();
+    return skin ? TextOf(skin->m_stackText) : json(nullptr);
+}
+
 json Hud() {
     const UICanvas* ui = LiveCanvas();
     const HUDPanel* hud = ui && ui->m_hudPanel ? ui->m_hudPanel->GetComponent<HUDPanel>() : nullptr;
@@ -52,7 +63,8 @@ json Hud() {
             {"nextLevel", TextOf(hud->m_nextLevelText)},
             {"progress", hud->progress()},
             {"addGold", TextOf(hud->m_AddGoldText)},
-            {"x2", mark && Shown(&mark->sceneObject())}};
+            {"x2", mark && Shown(&mark->sceneObject())},
+            {"stack", stackText(hud)}};
 }
 
 json Toast() {
@@ -71,6 +83,45 @@ json Box() {
     return component ? json(component->text()) : json(nullptr);
 }
 
+// The guide's words as shown (its page and every text on it), null while it is hidden.
+json Guide() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* guide = ui ? ui->m_newPlayerPanel.Get() : nullptr;
+    if (!Shown(guide)) return nullptr;
+    std::vector<engine::Text*> texts;
+    guide->GetComponentsInChildren(texts, false);
+    json words = json::array();
+    for (const engine::Text* t : texts) {
+        if (Shown(&t->sceneObject()) && !t->text().empty()) words.push_back(t->text());
+    }
+    const auto* pages = guide->GetComponent<GuidePages>();
+    return {{"page", pages ? pages->page() + 1 : 1}, {"words", std::move(words)}};
+}
+
+// The result panel's summary while it is shown.
+json Result() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* over = ui ? ui->m_overPanel.Get() : nullptr;
+    const auto* summary = Shown(over) ? over->GetComponent<ResultSummary>() : nullptr;
+    if (!summary) return nullptr;
+    const engine::SceneObject* mark = summary->m_newBest.Get();
+    return {{"headline", TextOf(summary->m_headline)}, {"gold", TextOf(summary->m_goldText)},
+            {"best", TextOf(summary->m_bestText)},     {"newBest", Shown(mark)},
+            {"continue", TextOf(summary->m_continueLabel)}, {"finished", summary->finished()}};
+}
+
+// The death's cause and the cloud that shows it.
+json Death() {
+    const DeathCue* cue = engine::World::Get().FindObjectOfType<DeathCue>();
+    if (!cue || cue->cause() == DeathCue::ECause::None) return nullptr;
+    json out = {{"cause", ToString(cue->cause())}, {"cue", cue->running()}};
+    if (const engine::SceneObject* cloud = cue->cloud()) {
+        const engine::Vec3 p = cloud->transform().position();
+        out["cloud"] = {{"x", p.x}, {"y", p.y}, {"tag", cloud->tag()}};
+    }
+    return out;
+}
+
 json Shop() {
     const UICanvas* ui = LiveCanvas();
     const engine::SceneObject* panel = ui ? ui->m_shopPanel.Get() : nullptr;
@@ -85,6 +136,10 @@ json Shop() {
         const engine::SceneObject* row = content->GetChild(i);
         const auto* item = row->GetComponent<ShopPanelItem>();
         json entry = {{"ID", row->name()}, {"badge", item ? item->badge() : "none"}};
+        if (const auto* looks = row->GetComponent<ShopRowLooks>()) {
+            entry["inUse"] = looks->inUse();
+            entry["affordable"] = looks->affordable();
+        }
         if (table && i < static_cast<int>(table->GetSkins().size())) {
             const ShopItemCsv::Row& r = table->GetRowList()[table->GetSkins()[static_cast<size_t>(i)].row];
             entry["Name"] = r.Name;
@@ -105,6 +160,9 @@ void RegisterPanelDump() {
     a.SetSection("toast", Toast);
     a.SetSection("msgBox", Box);
     a.SetSection("shop", Shop);
+    a.SetSection("guide", Guide);
+    a.SetSection("result", Result);
+    a.SetSection("death", Death);
 }
 
 }  // namespace Pelto

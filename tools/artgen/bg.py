@@ -159,14 +159,12 @@ def start():
         out += circle(x, y, r, fill="#8fd86f", op=0.8)
     for (x, y) in [(150, 400), (300, 360), (240, 480), (100, 520)]:
         out += circle(x, y, 12, fill="#ff6f91", stroke=INK, sw=3)
-    # the nest on the branch, with the family at home
+    # the nest on the branch with its eggs: no bird in the scenery, so the only birds on screen are
+    # the player's and its helpers
+    for (x, y, col) in ((392, 566, "#fff6e0"), (424, 560, "#d7f1ff"), (454, 568, "#fff6e0")):
+        out += ellipse(x, y, 17, 22, fill=col, stroke=INK, sw=4)
+        out += ellipse(x - 5, y - 8, 5, 7, fill=WHITE, op=0.7)
     out += nest(420, 596, 96, 56)
-    out += group(bird(1, 1, look="happy", wing_angle=40), "translate(400,500) scale(0.9) translate(-96,-128)")
-    out += group(bird(5, 0, look="happy", wing_angle=58), "translate(480,520) scale(0.55) translate(-96,-128)")
-    out += group(bird(3, 1, look="normal"), "translate(350,536) scale(0.5) translate(-96,-128)")
-    # a bird leaving home
-    out += group(bird(4, 0), "translate(760,560) rotate(-12) scale(0.8) translate(-96,-128)")
-    out += path("M620,600 Q660,590 690,596 M600,640 Q640,634 680,640", stroke=WHITE, sw=6, extra='stroke-opacity="0.8"')
     return big(640, out)
 
 
@@ -202,10 +200,12 @@ def end():
     out += path("M700,690 L718,664 L736,690 L718,712 Z", fill="#ef476f", stroke=INK, sw=4)
     for (x, y, r) in [(380, 520, 22), (660, 500, 26), (520, 470, 18), (760, 600, 16), (270, 610, 16)]:
         out += path(star_points(x, y, r, r * 0.3, 4), fill=WHITE, stroke="#ffb703", sw=3)
-    # happy birds around
-    out += group(bird(6, 0, look="happy"), "translate(250,360) scale(0.8) translate(-96,-128)")
-    out += group(bird(2, 2, look="happy"), "translate(790,330) scale(-0.8,0.8) translate(-96,-128)")
-    out += group(bird(5, 0, look="happy"), "translate(520,330) scale(0.7) translate(-96,-128)")
+    # balloons of the finish party (no bird in the scenery: the birds on screen are the player's)
+    for (x, y, col, dark) in ((250, 330, "#ff4d6d", "#c9184a"), (790, 310, "#2ec4b6", "#168a80"),
+                              (520, 300, "#ffb703", "#d97706")):
+        out += path(f"M{x},{y + 62} C{x + 14},{y + 90} {x - 14},{y + 110} {x},{y + 140}", stroke="#6c6f93", sw=4)
+        out += ellipse(x, y, 46, 58, fill=col, stroke=dark, sw=5)
+        out += ellipse(x - 16, y - 20, 10, 18, fill=WHITE, op=0.7, extra=f'transform="rotate(28 {x - 16} {y - 20})"')
     # confetti
     rnd = random.Random(7)
     cols = ["#ef476f", "#ffd60a", "#06d6a0", "#4cc9f0", "#b388ff"]

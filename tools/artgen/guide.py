@@ -184,6 +184,25 @@ def b2():
     return page(out)
 
 
+def danger():
+    """Storm clouds kill, balloons only bump: a cloud crossed out in red beside a balloon ticked green."""
+    import obstacles
+    out = ""
+    cloud = obstacles.thunder(1)
+    cloud = cloud[cloud.index(">", cloud.index("<svg")) + 1:cloud.rindex("</svg>")]
+    out += group(cloud.replace("storm1", "gstorm"), "translate(24,70) scale(0.78)")
+    ball = obstacles.balloon(1)
+    ball = ball[ball.index(">", ball.index("<svg")) + 1:ball.rindex("</svg>")]
+    out += group(ball.replace("bal1", "gbal"), "translate(318,150) scale(0.95)")
+    # the verdicts: a red cross on the cloud, a green tick on the balloon
+    out += circle(150, 290, 46, fill="#ef476f", stroke=INK, sw=6)
+    out += path("M128,268 L172,312 M172,268 L128,312", stroke=WHITE, sw=12)
+    out += circle(400, 400, 40, fill="#06d6a0", stroke=INK, sw=6)
+    out += path("M382,400 L396,414 L420,386", stroke=WHITE, sw=11)
+    out += player(236, 372, frame=1, s=0.34)
+    return page(out)
+
+
 def loading_bg():
     Wl, Hl = 540, 960
     out = rect(0, 0, Wl, Hl, fill="url(#lsky)")
@@ -231,7 +250,8 @@ def icon():
 
 
 def make():
-    for name, f in (("a0", a0), ("a1", a1), ("a2", a2), ("b0", b0), ("b1", b1), ("b2", b2)):
+    for name, f in (("a0", a0), ("a1", a1), ("a2", a2), ("b0", b0), ("b1", b1), ("b2", b2),
+                    ("danger", danger)):
         write(f"guide/{name}", f())
     write("loading/bg", loading_bg())
     write("loading/logo", loading_logo())

@@ -339,6 +339,15 @@ def title_logo():
     return svg(W, H, out)
 
 
+def ribbon():
+    """A white band with the ink outline, tinted when drawn (green for a finish, red for a death)."""
+    W, H = 600, 100
+    out = rect(4, 10, W - 8, H - 14, 40, fill="#c8c8c8")
+    out += rect(4, 4, W - 8, H - 14, 40, fill=WHITE, stroke=INK, sw=6)
+    out += rect(40, 14, W - 80, 10, 5, fill=WHITE, op=0.5)
+    return svg(W, H, out)
+
+
 def msgbox():
     W, H = 560, 360
     out = rect(6, 12, W - 12, H - 16, 36, fill="#c98f4e")
@@ -403,5 +412,6 @@ def make():
     write("ui/skill_fill", skill_fill())
     write("ui/title_logo", title_logo())
     write("ui/msgbox", msgbox())
+    write("ui/ribbon", ribbon())
     write("ui/toast", toast())
     write("ui/hand", hand())

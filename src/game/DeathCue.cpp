@@ -1,0 +1,86 @@
+#include "game/DeathCue.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <cmath>
+
+namespace Pelto {
+namespace {
+
+// A cloud kills within half a unit ahead; look a little further, so the one that did is found.
+constexpr float kLookAhead = 1.5f;
+constexpr float kShake = 0.18f;     // world units
+constexpr float kShakeRate = 45.0f;  // radians a second
+constexpr engine::Color kFlash{255, 90, 90, 255};
+
+engine::Ref<DeathCue> s_current;
+
+void Tint(engine::SceneObject& o, engine::Color c) {
+    if (auto* r = o.GetComponent<engine::SpriteRenderer>()) r->SetColor(c);
+}
+
+}  // namespace
+
+DeathCue::ECause DeathCue::Cause() {
+    const DeathCue* cue = s_current.Get();
+    return cue ? cue->_cause : ECause::None;
+}
+
+void DeathCue::Awake() {
+    s_current = engine::Ref<DeathCue>(this);
+    GameMgr::Instance()->StateChangedEvent.Add([self = engine::Ref<DeathCue>(this)](GameMgr::EState n, GameMgr::EState) {
+        if (DeathCue* c = self.Get()) c->_OnStateChanged(n);
+    });
+}
+
+void DeathCue::_OnStateChanged(GameMgr::EState newState) {
+    if (newState != GameMgr::EState::Over || _cause != ECause::None) return;
+    _cause = ECause::Fall;
+    const engine::SceneObject* bird = GameMgr::Instance()->theBird();
+    if (!bird) return;
+    const engine::Vec3 p = bird->transform().position();
+    const engine::RaycastHit2D hit = engine::Physics2D::Raycast({p.x, p.y}, {1, 0}, kLookAhead, "Enemy");
+    if (!hit || !hit.object) return;
+    _cause = ECause::Cloud;
+    _cloud = engine::Ref<engine::SceneObject>(hit.object);
+    _cloudAt = hit.object->transform().position();
+    _time = 0;
+}
+
+void DeathCue::Update() {
+    engine::SceneObject* cloud = _cloud.Get();
+    if (!cloud || _time >= kCueTime) return;
+    _time += engine::Time::deltaTime();
+    if (_time >= kCueTime) {
+        _Finish();
+        return;
+    }
+    const float fade = 1.0f - _time / kCueTime;
+    const float dx = std::sin(_time * kShakeRate) * kShake * fade;
+    cloud->transform().SetPosition({_cloudAt.x + dx, _cloudAt.y, _cloudAt.z});
+    // red and its own colour in turn, five times a second
+    const bool red = static_cast<int>(_time * 10.0f) % 2 == 0;
+    Tint(*cloud, red ? kFlash : engine::Color::White());
+}
+
+void DeathCue::_Finish() {
+    if (engine::SceneObject* cloud = _cloud.Get()) {
+        cloud->transform().SetPosition(_cloudAt);
+        Tint(*cloud, engine::Color::White());
+    }
+}
+
+const char* ToString(DeathCue::ECause cause) {
+    switch (cause) {
+        case DeathCue::ECause::Cloud: return "cloud";
+        case DeathCue::ECause::Fall: return "fall";
+        case DeathCue::ECause::None: break;
+    }
+    return "none";
+}
+
+}  // namespace Pelto

@@ -1,0 +1,34 @@
+#pragma once
+// Around the HUD: the call and drop buttons and the stack count show the bird of the skin in use,
+// and the count says how many birds stand in the tower under the player's bird.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace Pelto {
+
+class HudSkin : public engine::Component {
+public:
+    // ---- set up in the scene
+    std::vector<engine::Ref<engine::Image>> m_icons;  // each shows the called bird of the skin in use
+    engine::Ref<engine::Text> m_stackText;            // "x3"
+
+    int shownStack() const { return _shownStack; }
+
+    // ---- engine hooks
+    // Each showing: the skin in use (chosen on the title, before the run).
+    void OnEnable() override;
+    // The count follows the settled birds.
+    void Update() override;
+
+private:
+    int _shownStack = -1;
+};
+
+}  // namespace Pelto
