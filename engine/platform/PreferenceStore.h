@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -32,6 +33,8 @@ public:
     // Writes all values to disk atomically. True when written, or when no folder is open (the
     // values then live in memory only). False, with one log line, when the file cannot be written.
     bool Flush();
+    // Called after each flush that wrote the file (the browser copies it to persistent storage).
+    void SetFlushListener(std::function<void()> listener) { _flushed = std::move(listener); }
     // The file the store reads and writes; empty before Open.
     const std::filesystem::path& FilePath() const { return _file; }
 
@@ -68,6 +71,7 @@ private:
     std::filesystem::path _folder;
     std::filesystem::path _file;
     FailPoint _failPoint = FailPoint::None;
+    std::function<void()> _flushed;
 };
 
 }  // namespace engine
