@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Automation.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
@@ -21,6 +22,12 @@ namespace engine {
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr double kTargetFrame = 1.0 / 60.0;
+#ifdef __EMSCRIPTEN__
+// The browser calls each frame at its display's pace; waiting inside a frame would only stall the page.
+constexpr bool kBrowserPacesFrames = true;
+#else
+constexpr bool kBrowserPacesFrames = false;
+#endif
 
 double NowSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -96,7 +103,7 @@ bool App::Frame() {
             // pointer did there is not acted on later.
             _lastTicks = now;
             Input::EndFrame();
-            SDL_Delay(50);
+            if (!kBrowserPacesFrames) SDL_Delay(50);
             return true;
         }
         dt = static_cast<float>(now - _lastTicks);
@@ -114,7 +121,7 @@ bool App::Frame() {
 
     if (_config.seconds && Time::realtimeSinceStartup() + 1e-6 >= *_config.seconds) world.Quit();
 
-    if (!Window::headless() && !Window::pacedByDisplay()) {
+    if (!Window::headless() && !Window::pacedByDisplay() && !kBrowserPacesFrames) {
         const double spent = NowSeconds() - _lastTicks;
         if (spent < kTargetFrame) SDL_Delay(static_cast<Uint32>((kTargetFrame - spent) * 1000.0));
     }
@@ -129,7 +136,11 @@ void App::Shutdown() {
     Window::Close();
 }
 
+bool App::CanQuit() { return !kBrowserPacesFrames; }
+
 int App::Run(const AppConfig& config, std::vector<ScriptCommand> script) {
+    // In a page the browser runs the frames; Run returns at once and the page lives on.
+    if (kBrowserPacesFrames) return browser::Run(*this, config, std::move(script));
     if (!Init(config, std::move(script))) return 1;
     while (Frame()) {
     }

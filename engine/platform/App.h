@@ -22,6 +22,9 @@ public:
     // Init, frames until the end, Shutdown; the process exit status.
     int Run(const AppConfig& config, std::vector<ScriptCommand> script);
 
+    // False where the program cannot end by itself (a page in a browser): no control offers to quit.
+    static bool CanQuit();
+
     const AppConfig& config() const { return _config; }
     // The exit status Run returns after a normal end (a job the run was asked to do failed: 1).
     void SetExitStatus(int status) { _exitStatus = status; }

@@ -47,6 +47,9 @@ public:
     void SetSection(const std::string& key, Section section) { _sections[key] = std::move(section); }
     void RemoveSection(const std::string& key) { _sections.erase(key); }
 
+    // Where the control of that name is, as the locator sees it (not found before the UI runs).
+    Located Locate(const std::string& name) const { return _locator ? _locator(name) : Located{}; }
+
     nlohmann::json Dump() const;
     bool WriteDump(const std::filesystem::path& file) const;
 

@@ -486,6 +486,7 @@ bool PreferenceStore::Flush() {
         return false;
     }
     SyncFolder(_folder);
+    if (_flushed) _flushed();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,8 @@ public:
     // written, or when no folder is open (the values then live in memory only). False when the file
     // cannot be written (one log line) or when this run saves nothing (told once, at Open).
     bool Flush();
+    // Called after each flush that wrote the file (the browser copies it to persistent storage).
+    void SetFlushListener(std::function<void()> listener) { _flushed = std::move(listener); }
     // The file the store reads and writes; empty before Open.
     const std::filesystem::path& FilePath() const { return _file; }
     // Whether Flush writes the file: false while another copy of the game holds the folder, or
@@ -103,6 +106,7 @@ private:
     // Keys whose value of another kind has been reported since Open.
     mutable std::set<std::string> _reported;
     FailPoint _failPoint = FailPoint::None;
+    std::function<void()> _flushed;
 };
 
 }  // namespace engine

@@ -283,6 +283,8 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     panel->m_startClick = &start;
     panel->m_shopButton = &shop;
     panel->m_quitButton = &quit;
+    // A page cannot close its tab: where quitting is not possible the title offers no quit.
+    if (!engine::App::CanQuit()) quit.sceneObject().SetActive(false);
     panel->m_soundToggle = &sound;
     panel->m_shakeToggle = &shake;
     panel->m_totalGoldTxt = &total;

@@ -1,0 +1,22 @@
+#pragma once
+// The browser as the platform of the WebAssembly build. The page owns the loop: the app's frame runs
+// from the browser's animation callback, never from a loop of its own. The preference folder lives in
+// the browser's persistent storage (IndexedDB), loaded before the app starts and saved after each
+// flush of the store and whenever the page is hidden. The page reads the state and finds controls
+// through the exported functions below. Natively none of this is built into the game.
+#include "engine/platform/AppConfig.h"
+#include "engine/platform/Script.h"
+
+#include <vector>
+
+namespace engine {
+
+class App;
+
+namespace browser {
+
+// Starts the app in the page and returns at once; the page lives on after main returns.
+int Run(App& app, const AppConfig& config, std::vector<ScriptCommand> script);
+
+}  // namespace browser
+}  // namespace engine

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the web version: installs what is missing, builds the libraries for WebAssembly (once; they
+# are kept in ~/.cache/flockup), builds the game with emscripten and packs its assets.
+# The page is then in build-web/site: ./tools/web-serve.sh serves it.
+#   FLOCKUP_WEB_BUILD_DIR  build folder (default: build-web)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/bootstrap.sh
+./tools/web/bootstrap.sh
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+build="${FLOCKUP_WEB_BUILD_DIR:-build-web}"
+jobs="${FLOCKUP_JOBS:-6}"
+prefix="$(./tools/web/deps.sh)"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/flockup/ccache}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+# emcmake is not used: with node 20 it sets an emulator flag node refuses.
+cmake -S . -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
+  -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
+  "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" -j"$jobs" --target flockup flockup_sounds
+./tools/web/pack.sh "$build"
+site="$build/site"
+for f in flockup.wasm flockup.js flockup.data.js flockup.data; do
+  printf '%-18s %6d KB  %6d KB gzipped\n' "$f" "$(($(stat -c %s "$site/$f") / 1024))" \
+    "$(($(gzip -9 -c "$site/$f" | wc -c) / 1024))"
+done
+echo "web build: $site (./tools/web-serve.sh serves it)"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, what the web build and its browser test need that is missing:
+# emscripten, chromium, node and npm, the Ogg encoder and the font cutter; then the test's npm
+# packages from its lockfile (npm's cache kept outside the clone). Runs as root or through sudo.
+#   FLOCKUP_WEB_CACHE   cache folder (default: ~/.cache/flockup)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+cache="${FLOCKUP_WEB_CACHE:-$HOME/.cache/flockup}"
+
+packages=(emscripten chromium vorbis-tools python3-fonttools fonts-dejavu-core dpkg-dev)
+# A node and npm already on the machine serve as they are.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web bootstrap: installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "web bootstrap: missing ${missing[*]}, and neither root nor sudo is available" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt_opts=(-o DPkg::Lock::Timeout=600 -y -q)
+  "${as_root[@]}" apt-get "${apt_opts[@]}" update -q || true
+  "${as_root[@]}" apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's packages, exactly as locked.
+test_dir=tests/web
+stamp="$test_dir/node_modules/.lock-$(sha256sum "$test_dir/package-lock.json" | cut -c1-16)"
+if [ ! -f "$stamp" ]; then
+  (cd "$test_dir" && npm ci --cache "$cache/npm" --prefer-offline --no-audit --no-fund --loglevel=error)
+  touch "$stamp"
+fi
