@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using scenario::Play;
 
 using scenario::Workdir;
@@ -21,6 +23,16 @@ TEST(App, HelpAndVersionPrintAndExitZero) {
     for (const char* flag : {"--headless", "--seed", "--data-dir", "--assets", "--script", "--seconds", "--debug",
                              "--dump-level", "--autoplay", "--version", "--help"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    }
+    // Each flag's line is there whole, however it wraps: words joined again across the wrap.
+    std::string joined;
+    std::istringstream words(help.out);
+    for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+    for (const char* line : {"--ads-fill F how often the ad stand-ins have an ad ready, 0 to 1",
+                             "--headless no window and no audio device; every frame advances exactly 1/60 s",
+                             "--dump-level FILE with --headless: write the generated course as JSON and exit",
+                             "--help print this help and exit"}) {
+        EXPECT_NE(joined.find(line), std::string::npos) << line << "\n" << help.out;
     }
     const auto version = scenario::Run(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
