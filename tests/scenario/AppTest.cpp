@@ -39,6 +39,20 @@ TEST(App, HelpAndVersionPrintAndExitZero) {
     EXPECT_NE(version.out.find("flockup"), std::string::npos);
 }
 
+// Without --headless the game wants a window someone can see: with no display to reach it says so in
+// one line and ends with a failing status at once, rather than run unseen until killed.
+TEST(App, WithoutADisplayTheGameSaysSoAndFailsRatherThanRunUnseen) {
+    const auto dir = Workdir("no-display");
+    const auto r = scenario::Run(dir, {"--data-dir", (dir / "data").string(), "--seconds", "30"}, "",
+                                 {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"});
+    EXPECT_NE(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "[error]"), 1) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "cannot open the window: no display was found"), 1) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "run with --headless"), 1) << r.err;
+    // ended before any game time passed: nothing of the game was started
+    EXPECT_EQ(scenario::CountLines(r.err, "ad network:"), 0) << r.err;
+}
+
 TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {
     struct Case {
         std::vector<std::string> args;
