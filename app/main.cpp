@@ -7,6 +7,7 @@
 #include <cxxopts.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,28 +37,69 @@ bool ReadAll(const std::string& path, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
+// The flags: their name, the name of their value ("" for none) and what they do.
+struct Flag {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+constexpr Flag kFlags[] = {
+    {"headless", "", "no window and no audio device; every frame advances exactly 1/60 s"},
+    {"seed", "N", "seed of the shared random generator (otherwise from the clock)"},
+    {"data-dir", "DIR", "folder of the preference store, created when missing"},
+    {"assets", "DIR", "overlay folder searched before the shipped assets"},
+    {"script", "FILE", "timed input, one command a line; - reads standard input"},
+    {"seconds", "S", "stop after S seconds of game time"},
+    {"debug", "", "show the debug panel and the on-screen log"},
+    {"dump-level", "FILE", "with --headless: write the generated course as JSON and exit"},
+    {"autoplay", "", "the game's own player plays"},
+    {"report", "FILE", "with --headless: append the first run's summary as one JSON line to FILE, then exit"},
+    {"fullscreen", "", "start in fullscreen (F11 switches)"},
+    {"ads-fill", "F", "how often the ad stand-ins have an ad ready, 0 to 1"},
+    {"ads-fail", "", "the ad stand-ins fail every load"},
+    {"version", "", "print the version and exit"},
+    {"help", "", "print this help and exit"},
+};
+constexpr const char* kAbout = "Flockup: call birds, stack them, fly to the finish.";
+
+// The help text, wrapped at whole words (the flags library's own wrapping can drop a last word).
+std::string Help() {
+    constexpr size_t kWidth = 78;
+    size_t column = 0;
+    for (const Flag& f : kFlags) column = std::max(column, fmt::format("  --{} {}", f.name, f.value).size() + 2);
+    std::string out = fmt::format("{}\nUsage:\n  flockup [OPTION...]\n\n", kAbout);
+    for (const Flag& f : kFlags) {
+        std::string line = fmt::format("  --{} {}", f.name, f.value);
+        line.resize(column, ' ');
+        std::istringstream words(f.help);
+        std::string word;
+        bool first = true;
+        while (words >> word) {
+            if (!first && line.size() + 1 + word.size() > kWidth) {
+                out += line + '\n';
+                line.assign(column, ' ');
+                first = true;
+            }
+            if (!first) line += ' ';
+            line += word;
+            first = false;
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    cxxopts::Options options("flockup", "Flockup: call birds, stack them, fly to the finish.");
-    // clang-format off
-    options.add_options()
-        ("headless", "no window and no audio device; every frame advances exactly 1/60 s")
-        ("seed", "seed of the shared random generator (otherwise from the clock)", cxxopts::value<std::string>(), "N")
-        ("data-dir", "folder of the preference store, created when missing", cxxopts::value<std::string>(), "DIR")
-        ("assets", "overlay folder searched before the shipped assets", cxxopts::value<std::string>(), "DIR")
-        ("script", "timed input, one command a line; - reads standard input", cxxopts::value<std::string>(), "FILE")
-        ("seconds", "stop after S seconds of game time", cxxopts::value<std::string>(), "S")
-        ("debug", "show the debug panel and the on-screen log")
-        ("dump-level", "with --headless: write the generated course as JSON and exit", cxxopts::value<std::string>(), "FILE")
-        ("autoplay", "the game's own player plays")
-        ("report", "with --headless: append the first run's summary as one JSON line to FILE, then exit", cxxopts::value<std::string>(), "FILE")
-        ("fullscreen", "start in fullscreen (F11 switches)")
-        ("ads-fill", "how often the ad stand-ins have an ad ready, 0 to 1", cxxopts::value<std::string>(), "F")
-        ("ads-fail", "the ad stand-ins fail every load")
-        ("version", "print the version and exit")
-        ("help", "print this help and exit");
-    // clang-format on
+    cxxopts::Options options("flockup", kAbout);
+    for (const Flag& f : kFlags) {
+        if (*f.value) {
+            options.add_options()(f.name, f.help, cxxopts::value<std::string>(), f.value);
+        } else {
+            options.add_options()(f.name, f.help);
+        }
+    }
 
     cxxopts::ParseResult result;
     try {
@@ -75,7 +117,7 @@ int main(int argc, char** argv) {
     }
     if (!result.unmatched().empty()) return BadUsage(fmt::format("unexpected argument '{}'", result.unmatched()[0]));
     if (result.count("help")) {
-        std::cout << options.help() << std::flush;
+        std::cout << Help() << std::flush;
         return 0;
     }
     if (result.count("version")) {

@@ -2,12 +2,13 @@
 # Installs what is missing, builds everything and runs every test.
 #   FLOCKUP_BUILD_DIR  build folder (default: build)
 #   FLOCKUP_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   FLOCKUP_JOBS       parallel jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh
 
 build="${FLOCKUP_BUILD_DIR:-build}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${FLOCKUP_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   # The compiler cache lives outside the clone, so a fresh checkout rebuilds only what changed.
@@ -17,6 +18,9 @@ fi
 sanitize=OFF
 [ "${FLOCKUP_SANITIZE:-0}" = 1 ] && sanitize=ON
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOCKUP_SANITIZE="$sanitize" "${launcher[@]}"
+# Tests and benchmarks are switched on whatever an earlier configure (./tools/play.sh) left in the
+# build folder's cache; a run that finds no test at all is a failure, not a pass.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOCKUP_TESTS=ON -DFLOCKUP_BENCH=ON \
+  -DFLOCKUP_SANITIZE="$sanitize" "${launcher[@]}"
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --no-tests=error

@@ -147,6 +147,12 @@ const AdOverlay::Banner* AdOverlay::HitBanner(Vec2 p) const {
 
 // ---- input
 
+std::string AdOverlay::CoverAt(Vec2 p) const {
+    if (!_cards.empty()) return "the ad card";
+    if (HitBanner(p)) return "an ad banner";
+    return {};
+}
+
 bool AdOverlay::Capture(const PointerEvent& e) {
     auto captured = std::find(_captured.begin(), _captured.end(), e.pointerId);
     Taken taken{e, Control::None, 0};

@@ -53,6 +53,10 @@ public:
     static RectF LearnMoreControl();
     static RectF BannerRect(AdSize size, AdPosition position);
 
+    // What of the overlay a press at canvas point `p` would land on: "the ad card", "an ad banner",
+    // or "" when the press would reach the UI.
+    std::string CoverAt(Vec2 p) const;
+
     // the frame
     // Takes a pointer event for the overlay, or leaves it to the UI (returns false).
     bool Capture(const PointerEvent& e);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Automation.h"
 #include "engine/render/RenderSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,8 @@ void Ads::Install(const AdsSettings& settings) {
         s.hook = Ref<SceneObject>(o);
     }
     Input::SetPointerCapture([](const PointerEvent& e) { return S().overlay.Capture(e); });
+    // A scripted tap under a card or a banner is told, as a tap on a covered control is.
+    Automation::Get().SetCoverTester([](Vec2 p) { return S().overlay.CoverAt(p); });
     RenderSystem::SetOverlay(kOverlayName, [] { S().overlay.Draw(); }, kOverlayOrder);
 }
 

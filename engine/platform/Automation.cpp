@@ -37,6 +37,7 @@ void Automation::Reset() {
     _keysUp.clear();
     _locator = nullptr;
     _hitTester = nullptr;
+    _coverTester = nullptr;
     _typer = nullptr;
     _sections.clear();
 }
@@ -55,7 +56,11 @@ void Automation::Press(const std::string& name, double releaseAt, double frameTi
         Log::Warning("tap {}: the control is hidden and does not react", name);
         return;
     }
-    if (_hitTester) {
+    const std::string cover = _coverTester ? _coverTester(at.centre) : std::string();
+    if (!cover.empty()) {
+        // The press goes where a finger's would: to what lies over the UI.
+        Log::Warning("tap {}: the control is covered by {} at ({}, {})", name, cover, at.centre.x, at.centre.y);
+    } else if (_hitTester) {
         const std::string top = _hitTester(at.centre);
         if (top != name) {
             Log::Warning("tap {}: the control is covered by {} at ({}, {})", name, top.empty() ? "nothing" : top,

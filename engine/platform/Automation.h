@@ -42,6 +42,9 @@ public:
     // What the UI and the game tell the driver.
     void SetLocator(Locator locator) { _locator = std::move(locator); }
     void SetHitTester(HitTester hitTester) { _hitTester = std::move(hitTester); }
+    // What lies above the UI at a canvas point and takes the press first (a full-screen ad), named;
+    // "" when nothing does.
+    void SetCoverTester(HitTester coverTester) { _coverTester = std::move(coverTester); }
     void SetTyper(Typer typer) { _typer = std::move(typer); }
     // A key of the dump; a later section of the same key replaces the earlier one.
     void SetSection(const std::string& key, Section section) { _sections[key] = std::move(section); }
@@ -70,6 +73,7 @@ private:
     std::vector<std::string> _keysUp;
     Locator _locator;
     HitTester _hitTester;
+    HitTester _coverTester;
     Typer _typer;
     std::map<std::string, Section> _sections;
 };

@@ -100,6 +100,15 @@ int FingerSlot(SDL_FingerID id, bool claim) {
     return -1;
 }
 
+// Where no display can be reached SDL settles for a driver that draws where nobody sees it. That is
+// only right when it was asked for by name (SDL_VIDEODRIVER).
+bool NoDisplayReached() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || !*asked;
+}
+
 void ToggleFullscreen() {
     State& s = S();
     s.fullscreen = !s.fullscreen;
@@ -166,7 +175,13 @@ bool Window::Open(const AppConfig& config) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error("cannot open the window: {}", SDL_GetError());
+        Log::Error("cannot open the window: {}; run with --headless to play without one", SDL_GetError());
+        return false;
+    }
+    if (NoDisplayReached()) {
+        Log::Error("cannot open the window: no display was found (neither DISPLAY nor WAYLAND_DISPLAY leads to "
+                   "one); run with --headless to play without a window");
+        SDL_Quit();
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -175,7 +190,7 @@ bool Window::Open(const AppConfig& config) {
     s.window = SDL_CreateWindow("Flockup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                 config.height, flags);
     if (!s.window) {
-        Log::Error("cannot open the window: {}", SDL_GetError());
+        Log::Error("cannot open the window: {}; run with --headless to play without one", SDL_GetError());
         SDL_Quit();
         return false;
     }

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using scenario::Play;
 
 using scenario::Workdir;
@@ -22,9 +24,33 @@ TEST(App, HelpAndVersionPrintAndExitZero) {
                              "--dump-level", "--autoplay", "--version", "--help"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
+    // Each flag's line is there whole, however it wraps: words joined again across the wrap.
+    std::string joined;
+    std::istringstream words(help.out);
+    for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+    for (const char* line : {"--ads-fill F how often the ad stand-ins have an ad ready, 0 to 1",
+                             "--headless no window and no audio device; every frame advances exactly 1/60 s",
+                             "--dump-level FILE with --headless: write the generated course as JSON and exit",
+                             "--help print this help and exit"}) {
+        EXPECT_NE(joined.find(line), std::string::npos) << line << "\n" << help.out;
+    }
     const auto version = scenario::Run(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("flockup"), std::string::npos);
+}
+
+// Without --headless the game wants a window someone can see: with no display to reach it says so in
+// one line and ends with a failing status at once, rather than run unseen until killed.
+TEST(App, WithoutADisplayTheGameSaysSoAndFailsRatherThanRunUnseen) {
+    const auto dir = Workdir("no-display");
+    const auto r = scenario::Run(dir, {"--data-dir", (dir / "data").string(), "--seconds", "30"}, "",
+                                 {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"});
+    EXPECT_NE(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "[error]"), 1) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "cannot open the window: no display was found"), 1) << r.err;
+    EXPECT_EQ(scenario::CountLines(r.err, "run with --headless"), 1) << r.err;
+    // ended before any game time passed: nothing of the game was started
+    EXPECT_EQ(scenario::CountLines(r.err, "ad network:"), 0) << r.err;
 }
 
 TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {

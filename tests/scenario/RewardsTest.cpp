@@ -155,9 +155,10 @@ TEST(Rewards, TheDoubleOfferWithNoAdReadyShowsAndRaisesNothingAndDoublesTheGoldO
 
 TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsTheServicesVideoAloneAndDoublesTheGoldOnce) {
     // One card: the service's video, which has one ready; the network's stays loaded for another
-    // time. The card is watched to its end and closed at 112 s.
+    // time. The card is watched to its end and closed at 112 s; a tap at 110 goes under it.
     const Outcome taken = FinishAndAnswer("rewards-both-ready", "DoubleButton", {}, [](const std::filesystem::path& dir) {
-        return fmt::format("106 dump {0}/open.json\n112 {1}\n114 dump {0}/closed.json\n", dir.string(), kCloseCard);
+        return fmt::format("106 dump {0}/open.json\n110 tap continueButton\n112 {1}\n114 dump {0}/closed.json\n",
+                           dir.string(), kCloseCard);
     });
     const auto& dir = taken.dir;
     const Outcome declined = FinishAndAnswer("rewards-both-ready-declined", "cancelButton", {});
@@ -179,9 +180,14 @@ TEST(Rewards, WithBothVideosReadyTheDoubleOfferShowsTheServicesVideoAloneAndDoub
     EXPECT_EQ(open["ads"]["shown"], 1) << "the service's video only";
     EXPECT_EQ(since(open), json::array()) << "the network's video, which reports its start, never opened";
 
+    // A tap on the result panel's continue under the card reaches the card, not the panel, and says so.
+    EXPECT_EQ(CountLines(taken.err, "tap continueButton: the control is covered by the ad card"), 1) << taken.err;
+
     // The service's video, watched: its finish event, once, and one close was all it took.
     const json closed = ReadJson(dir / "closed.json");
     ASSERT_TRUE(closed.contains("ads")) << closed.dump();
+    EXPECT_EQ(closed["state"], "Pass") << "continue under the card did nothing";
+    EXPECT_EQ(closed["panels"]["overPanel"], true);
     EXPECT_EQ(CountLines(taken.err, "the ad was successfully shown"), 1) << taken.err;
     EXPECT_EQ(CountLines(taken.err, "激励式广告已被打开"), 0) << taken.err;
     EXPECT_EQ(since(closed), json({"OnAdsFinished"}));

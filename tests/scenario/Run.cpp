@@ -98,8 +98,15 @@ std::filesystem::path Workdir(const std::string& name) {
     return dir;
 }
 
-Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script) {
-    std::string cmd = Quote(FLOCKUP_BINARY);
+Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script,
+           const std::vector<std::string>& unset) {
+    std::string cmd;
+    if (!unset.empty()) {
+        cmd = "env";
+        for (const auto& name : unset) cmd += " -u " + Quote(name);
+        cmd += " ";
+    }
+    cmd += Quote(FLOCKUP_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     if (!script.empty()) {
         const auto file = workdir / "script.txt";

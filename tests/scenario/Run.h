@@ -18,7 +18,9 @@ struct Result {
 std::filesystem::path Workdir(const std::string& name);
 
 // Runs flockup with `args`; a non-empty `script` is written to the workdir and passed with --script.
-Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script = "");
+// The environment variables named in `unset` are taken away from the game's environment.
+Result Run(const std::filesystem::path& workdir, const std::vector<std::string>& args, const std::string& script = "",
+           const std::vector<std::string>& unset = {});
 
 // Runs headless with --data-dir in the workdir and a fixed seed, then the script.
 Result Play(const std::filesystem::path& workdir, const std::string& script, std::vector<std::string> extra = {});
