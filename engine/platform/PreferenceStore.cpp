@@ -236,9 +236,10 @@ struct FolderLock {
     int fd = -1;
     int users = 0;
 };
+// Never destroyed: the process-wide store releases its lock from its own destructor at exit.
 std::map<std::string, FolderLock>& FolderLocks() {
-    static std::map<std::string, FolderLock> locks;
-    return locks;
+    static auto* locks = new std::map<std::string, FolderLock>();
+    return *locks;
 }
 
 constexpr const char* kLockSuffix = ".lock";
@@ -455,7 +456,7 @@ bool PreferenceStore::Flush() {
 
     std::error_code ec;
     fs::create_directories(_folder, ec);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("preferences not saved: cannot create {}: {}", tmp.string(), ErrnoText(errno));
         return false;

@@ -75,8 +75,8 @@ void GameMgr::Awake() {
     // A skin number the table does not offer would leave every bird without a look.
     const ShopItemCsv& table = ShopTable();
     PlayerData& record = PlayerData::Instance();
-    if (!table.FindSkin(record.curUseBird)) {
-        const int first = table.GetSkins().empty() ? 1 : table.GetSkins().front().id;
+    const int first = table.GetSkins().empty() ? 1 : table.GetSkins().front().id;
+    if (!table.FindSkin(record.curUseBird) && record.curUseBird != first) {
         engine::Log::Warning("preferences: $curUseBird {} is no skin of {}; using skin {}", record.curUseBird,
                              ShopItemCsv::kAssetPath, first);
         record.curUseBird = first;

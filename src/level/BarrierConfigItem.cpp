@@ -65,7 +65,13 @@ void BarrierConfigItem::Load(std::string_view csv, std::string_view source) {
     const std::vector<engine::CsvLine> lines = engine::CsvReader::Parse(csv);
     // The file line each table line starts on (the header is line 1), counted past quoted line ends.
     const std::vector<size_t> fileLines = engine::CsvReader::StartLines(lines);
-    for (size_t i = 1; i < lines.size(); ++i) {
+    const size_t end = std::min(lines.size(), kMaxRows + 1);
+    if (lines.size() > end) {
+        engine::Log::Warning("{}: {} lines after the first {} rows are not read", source, lines.size() - end,
+                             kMaxRows);
+    }
+    std::vector<int> baseWeights;  // by row, until the level is settled
+    for (size_t i = 1; i < end; ++i) {
         const engine::CsvLine& cells = lines[i];
         const size_t lineNumber = fileLines[i];
         if (cells.size() < kCellCount) {
@@ -79,7 +85,7 @@ void BarrierConfigItem::Load(std::string_view csv, std::string_view source) {
             const std::optional<int> value = ParseInt(cells[cell]);
             if (!value) {
                 engine::Log::Warning("{} line {}: cell {} ({}) \"{}\" is not a whole number; line skipped", source,
-                                     lineNumber, cell, kColumns[cell], cells[cell]);
+                                     lineNumber, cell, kColumns[cell], cells[cell].substr(0, 40));
                 readable = false;
                 break;
             }
@@ -100,11 +106,40 @@ void BarrierConfigItem::Load(std::string_view csv, std::string_view source) {
         row.Param4 = cells[4];
         row.Param5 = cells[5];
         row.DifficultLevel = difficulty;
-        row.Weight = EffectiveWeight(numbers[kWeightCell], difficulty, level);
+        row.Weight = numbers[kWeightCell];  // the base weight until the level is settled
         rowList.push_back(std::move(row));
     }
     // Stable, so rows sharing an ID (a fault of the table) keep file order on every platform.
     std::stable_sort(rowList.begin(), rowList.end(), [](const Row& a, const Row& b) { return a.ID < b.ID; });
+    for (const Row& row : rowList) baseWeights.push_back(row.Weight);
+
+    // Whether every head's candidates (the smallest ID left out, as the pick does) can be drawn from
+    // at `at`. Weights only grow with the level, so the levels that fit run from 1 up to a highest.
+    auto fits = [&](int at) {
+        std::int64_t sums[3] = {};
+        for (size_t i = 1; i < rowList.size(); ++i) {
+            const int head = rowList[i].ID >= 100 && rowList[i].ID < 400 ? rowList[i].ID / 100 : 0;
+            if (head == 0) continue;
+            sums[head - 1] += std::max(EffectiveWeight(baseWeights[i], rowList[i].DifficultLevel, at), 0);
+        }
+        return sums[0] <= INT_MAX && sums[1] <= INT_MAX && sums[2] <= INT_MAX;
+    };
+    int used = level;
+    if (level > 1 && !fits(level) && fits(1)) {
+        int low = 1;  // fits
+        int high = level;  // does not
+        while (high - low > 1) {
+            const int mid = low + (high - low) / 2;
+            (fits(mid) ? low : high) = mid;
+        }
+        used = low;
+        engine::Log::Warning("{}: level {} is past what the table's weights can hold; the weights of level {} are "
+                             "used, the hardest course it makes",
+                             source, level, used);
+    }
+    for (size_t i = 0; i < rowList.size(); ++i) {
+        rowList[i].Weight = EffectiveWeight(baseWeights[i], rowList[i].DifficultLevel, used);
+    }
     isLoaded = true;
 }
 

@@ -14,6 +14,8 @@ class BarrierConfigItem {
 public:
     static constexpr const char* kAssetPath = "Config/Barrier";
     static constexpr int kDifficultyLevels = 6;
+    // Lines past this many after the header are not read (one log line says how many).
+    static constexpr size_t kMaxRows = 1000;
 
     struct Row {
         int ID = 0;
@@ -33,7 +35,10 @@ public:
     // Replaces the rows by those of the table text (line 0 is the header), with the weights for the
     // progress record's current level, sorted by ID. A line that cannot be read (fewer than eight
     // cells, a number cell that is no whole number, a difficulty level outside 0 to 5) is skipped
-    // with one log line naming `source`, the line (the header is line 1) and the cell.
+    // with one log line naming `source`, the line (the header is line 1) and the cell. A level past
+    // the table's range (where the weights of a head would add up past the largest whole number)
+    // gets the weights of the highest level within it, the hardest course the table makes, with
+    // one log line.
     void Load(std::string_view csv, std::string_view source = kAssetPath);
 
     // A row of head `headId` (IDs 100 × headId to 100 × headId + 99) drawn with probability

@@ -157,13 +157,20 @@ void BarrierLayer::_MakeMarrierItem(const std::string& param, int& n, int& num) 
                                  BarrierConfigItem::kAssetPath, _rowId);
         }
         std::string_view rest = param;
+        int entries = 0;
         while (!param.empty()) {
+            if (++entries > kMaxEntriesPerSegment) {
+                engine::Log::Warning("{} row {}: a segment of {} entries; only the first {} are placed",
+                                     BarrierConfigItem::kAssetPath, _rowId,
+                                     std::count(param.begin(), param.end(), ';') + 1, kMaxEntriesPerSegment);
+                break;
+            }
             const size_t semi = rest.find(';');
             const std::string_view text = rest.substr(0, semi);
             const std::optional<Entry> entry = ParseEntry(text);
             if (!entry) {
                 engine::Log::Warning("{} row {}: segment entry \"{}\" of \"{}\" is not height|type; skipped",
-                                     BarrierConfigItem::kAssetPath, _rowId, text, param);
+                                     BarrierConfigItem::kAssetPath, _rowId, text.substr(0, 40), param.substr(0, 80));
             } else {
                 const engine::Vec3 at{x, static_cast<float>(entry->height), kObstacleZ};
                 _lastSpawned.Reset();

@@ -33,6 +33,8 @@ public:
     static constexpr int kSegmentsPerHead = 10;
     static constexpr int kMaxCandidates = 30;
     static constexpr int kMaxCagedBirds = 20;
+    // A segment's column places at most this many obstacles; the view is ten units tall.
+    static constexpr int kMaxEntriesPerSegment = 16;
 
     BarrierLayer();
     ~BarrierLayer() override;
@@ -57,7 +59,8 @@ public:
     // One row of head `headId`: five segments; `n` counts the head's segments, `num` the candidates.
     void _MakeMarrierItem(int headId, int& n, int& num);
     // One segment: "0" is 3.0 units of empty course with a candidate, anything else a column of
-    // "height|type" entries separated by ";". A malformed entry is skipped with one log line.
+    // "height|type" entries separated by ";". A malformed entry is skipped with one log line; entries
+    // past kMaxEntriesPerSegment are not read (one line).
     void _MakeMarrierItem(const std::string& param, int& n, int& num);
     // Spawns one obstacle of `marrierType` (1 to 3 balloon, 4 to 6 cloud) at `vec`; its width, or 0
     // when nothing was spawned.

@@ -89,6 +89,61 @@ TEST_F(BarrierConfigItemTest, AHugeWeightOrLevelCannotOverflow) {
     EXPECT_EQ(table.EffectiveWeight(10, 4, -5), -30);
 }
 
+TEST_F(BarrierConfigItemTest, ALevelPastTheTablesRangeGetsTheWeightsOfTheHighestLevelWithinIt) {
+    // Per head an easy row (difficulty 0) and a hard one (difficulty 5).
+    const std::string rows = std::string(kHeader) + Line(100, 1, 0) + Line(101, 50, 0) + Line(102, 1, 5) +
+                             Line(201, 50, 0) + Line(202, 1, 5) + Line(301, 50, 0) + Line(302, 1, 5);
+    struct Case {
+        int level;
+        bool capped;
+    };
+    const Case cases[] = {{1, false}, {1000000, false}, {1000000000, false}, {2000000000, true}, {INT_MAX, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetLevel(c.level);
+        engine::ScopedLogCapture log;
+        table.Load(rows);
+        EXPECT_EQ(log.Count("is past what the table's weights can hold"), c.capped ? 1 : 0);
+        for (int head = 1; head <= 3; ++head) {
+            std::int64_t sum = 0;
+            for (const Row& row : table.GetRowList()) {
+                if (row.ID / 100 == head && row.ID % 100 != 0) sum += row.Weight;
+            }
+            EXPECT_LE(sum, INT_MAX) << "head " << head;
+            const Row* pick = table.Find_ItemByWeight(head);
+            ASSERT_NE(pick, nullptr) << "head " << head;
+            if (c.level >= 1000000) {
+                EXPECT_EQ(pick->ID % 100, 2) << "the hard row, head " << head;
+            }
+        }
+    }
+    // A higher level never makes an easier course: the hard row's share only grows.
+    auto hardShare = [&](int level) {
+        SetLevel(level);
+        table.Load(rows);
+        const auto& list = table.GetRowList();
+        return static_cast<double>(list[2].Weight) / (list[1].Weight + list[2].Weight);
+    };
+    double previous = 0;
+    for (int level : {1, 10, 1000, 1000000, 1000000000, 2000000000, INT_MAX}) {
+        const double share = hardShare(level);
+        EXPECT_GE(share, previous) << level;
+        previous = share;
+    }
+    EXPECT_GT(previous, 0.999999);
+}
+
+TEST_F(BarrierConfigItemTest, RowsPastTheLimitAreNotReadWithOneLine) {
+    std::string rows = kHeader;
+    const size_t extra = 25;
+    for (size_t i = 0; i < BarrierConfigItem::kMaxRows + extra; ++i) rows += Line(100 + static_cast<int>(i), 1, 0);
+    engine::ScopedLogCapture log;
+    table.Load(rows);
+    EXPECT_EQ(table.GetRowList().size(), BarrierConfigItem::kMaxRows);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("25 lines after the first 1000 rows are not read"), 1);
+}
+
 TEST_F(BarrierConfigItemTest, RowsAreReadByCellPositionAndSortedByIdWhateverTheFileOrder) {
     engine::ScopedLogCapture log;
     table.Load(std::string(kHeader) +                                        //
