@@ -86,7 +86,12 @@ void GameMgr::Update() { _DoPlaying(); }
 void GameMgr::_LoadShopItemCsv() {
     shopItemCsv = std::make_unique<ShopItemCsv>();
     // A missing table has been reported by the loader; the shop then simply lists nothing.
-    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) shopItemCsv->Load(*text);
+    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) {
+        shopItemCsv->Load(*text);
+        if (shopItemCsv->GetRowList().empty()) {
+            engine::Log::Warning("{}: the table holds no skins; the shop lists nothing", ShopItemCsv::kAssetPath);
+        }
+    }
 }
 
 // ---- queries
