@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
 
 #include <algorithm>
@@ -44,6 +45,19 @@ double WavLength(const std::string& bytes) {
         at = body + static_cast<size_t>(size) + (size & 1);
     }
     return 0;
+}
+
+// Whether a RIFF WAVE's data chunk holds fewer bytes than it says (a file cut short).
+bool WavCutShort(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t size = LittleEndian(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (std::string_view(bytes.data() + at, 4) == "data") return size > bytes.size() - body;
+        at = body + static_cast<size_t>(size) + (size & 1);
+    }
+    return false;
 }
 
 // Ogg Vorbis: the last page's granule position (samples) over the identification header's rate.
@@ -93,7 +107,16 @@ AudioClipPtr AudioClips::Load(std::string_view resourcePath) {
     clip->name = std::string(LastPart(resourcePath));
     clip->resourcePath = std::string(resourcePath);
     clip->file = *file;
-    if (const auto bytes = AssetLoader::ReadFile(*file)) clip->length = MeasureLength(*bytes);
+    if (const auto bytes = AssetLoader::ReadFile(*file)) {
+        clip->length = MeasureLength(*bytes);
+        // Said once, here: a headless run never decodes the clip, so nothing later would say it.
+        if (clip->length <= 0) {
+            Log::Warning("audio clip {} cannot be played: {} holds no WAV or Ogg sound", resourcePath, file->string());
+        } else if (WavCutShort(*bytes)) {
+            Log::Warning("audio clip {} is cut short: only {:.2f} s of {} play", resourcePath, clip->length,
+                         file->string());
+        }
+    }
     AudioClipPtr out = clip;
     c.loaded.emplace(std::string(resourcePath), out);
     return out;

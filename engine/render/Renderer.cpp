@@ -14,6 +14,12 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace engine {
 
 struct Texture {
@@ -109,6 +115,8 @@ struct State {
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
     bool fontSearched = false;
+    std::set<std::string> brokenFonts;  // font files that could not be used: not tried again (kept for the process)
+    bool fontProven = false;            // the font in use has drawn a text
     bool ttfReady = false;
     Renderer::Stats stats;
     std::string scratch;  // NUL-terminated copies of text views, reused
@@ -191,20 +199,38 @@ const std::string& FontFile() {
     s.fontSearched = true;
     const AssetLoader& assets = AssetLoader::Instance();
     for (const std::string& res : assets.ListResources("Font", {".ttf", ".otf"})) {
-        if (auto file = assets.Resolve(res, {".ttf", ".otf"})) {
+        if (auto file = assets.Resolve(res, {".ttf", ".otf"}); file && s.brokenFonts.count(file->string()) == 0) {
             s.fontFile = file->string();
             return s.fontFile;
         }
     }
     for (const char* candidate : kSystemFonts) {
         std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) {
+        if (s.brokenFonts.count(candidate) == 0 && fs::is_regular_file(candidate, ec)) {
             s.fontFile = candidate;
             return s.fontFile;
         }
     }
     Log::Error("no font found: put a .ttf under assets/Font or install fonts-dejavu-core");
     return s.fontFile;
+}
+
+// The font file cannot be used: says so once and turns to the next font (the system's), or to none.
+void GiveUpFont(std::string file, const std::string& reason) {  // a copy: often the name in use
+    State& s = S();
+    s.brokenFonts.insert(file);
+    for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
+    s.fonts.clear();
+    DropCache(s.texts);
+    s.fontSearched = false;
+    s.fontFile.clear();
+    s.fontProven = false;
+    const std::string& next = FontFile();
+    if (!next.empty()) {
+        Log::Error("font {} cannot be used ({}); drawing text with {} instead", file, reason, next);
+    } else {
+        Log::Error("font {} cannot be used ({}); no other font, so no text is drawn", file, reason);
+    }
 }
 
 TTF_Font* Font(int pixelSize) {
@@ -221,8 +247,8 @@ TTF_Font* Font(int pixelSize) {
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) {
-        Log::Error("font {} cannot be opened: {}", file, TTF_GetError());
-        return nullptr;
+        GiveUpFont(file, TTF_GetError());
+        return Font(pixelSize);  // the next font, or none: each file is given up once
     }
     s.fonts.emplace(pixelSize, font);
     return font;
@@ -249,6 +275,70 @@ float WidestLine(TTF_Font* font, std::string_view text) {
         if (!s.scratch.empty() && TTF_SizeUTF8(font, s.scratch.c_str(), &w, &h) == 0) widest = std::max(widest, w);
     });
     return static_cast<float>(widest);
+}
+
+// An SDL stream that collects what is written to it in memory.
+SDL_RWops* MemoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->hidden.unknown.data2 = nullptr;  // the position, as an offset
+    rw->size = [](SDL_RWops* ctx) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+        const auto& b = *static_cast<std::string*>(ctx->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(reinterpret_cast<size_t>(ctx->hidden.unknown.data2))
+                                                    : static_cast<Sint64>(b.size());
+        const Sint64 at = base + offset;
+        if (at < 0) return SDL_SetError("seek before the start");
+        ctx->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<size_t>(at));
+        return at;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        auto& b = *static_cast<std::string*>(ctx->hidden.unknown.data1);
+        const size_t at = reinterpret_cast<size_t>(ctx->hidden.unknown.data2);
+        const size_t n = size * count;
+        if (b.size() < at + n) b.resize(at + n);
+        std::memcpy(b.data() + at, data, n);
+        ctx->hidden.unknown.data2 = reinterpret_cast<void*>(at + n);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes the bytes to a temporary file beside `file` and renames it into place, so a file that
+// cannot be written whole (a full disk) leaves nothing behind. Empty on success, else the reason.
+std::string WriteWhole(const fs::path& file, const std::string& bytes) {
+    fs::path tmp = file;
+    tmp += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    int error = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(tmp.c_str());
+        return std::strerror(error);
+    }
+    return {};
 }
 
 SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
@@ -510,11 +600,17 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
                                ? TTF_RenderUTF8_Blended(font, text.c_str(), opaque)
                                : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), opaque, 0);
     ++s.stats.textRenders;
+    if (!surface && !s.fontProven) {
+        // A font that opens but cannot draw its first text is as broken as one that does not open.
+        GiveUpFont(s.fontFile, TTF_GetError());
+        return TextTexture(utf8, pixelSize, color);
+    }
+    s.fontProven = s.fontProven || surface != nullptr;
     TexturePtr texture = MakeTexture(surface);
     if (texture) {
         texture->baseAlpha = color.a;
     } else {
-        Log::Warning("text \"{}\" cannot be drawn: {}", text, TTF_GetError());
+        Log::Warning("text \"{}\" cannot be drawn: {}", text, surface ? SDL_GetError() : TTF_GetError());
     }
     auto [it, added] = s.texts.emplace(TextKey{text, pixelSize, Pack(color)}, Entry{std::move(texture), s.frame});
     (void)added;
@@ -581,12 +677,20 @@ bool Renderer::SavePng(const fs::path& file) const {
         ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
         ApplyView();
     }
+    std::string why;
     if (ok) {
-        std::error_code ec;
-        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-        ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+        // Encoded in memory first: the encoder does not tell when the disk refuses its writes.
+        std::string png;
+        SDL_RWops* rw = MemoryWriter(png);
+        ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0 && !png.empty();
+        if (ok) {
+            std::error_code ec;
+            if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+            why = WriteWhole(file, png);
+            ok = why.empty();
+        }
     }
-    if (!ok) Log::Warning("cannot write {}: {}", file.string(), SDL_GetError());
+    if (!ok) Log::Warning("cannot write {}: {}", file.string(), why.empty() ? SDL_GetError() : why.c_str());
     if (shot) SDL_FreeSurface(shot);
     return ok;
 }

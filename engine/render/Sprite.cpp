@@ -78,6 +78,23 @@ Vec2 SvgSize(std::string_view svg, Vec2 fallback) {
     return fallback;
 }
 
+// Whether the rasteriser can make a picture of the text: a closed <svg> start tag, the closing
+// </svg>, and a size of its
+// own or at least one shape to take the size from. The rasteriser leaks what it parsed of a picture
+// it then finds to have no size ("<svg" and junk), so such a file never reaches it.
+bool IsSvgPicture(std::string_view svg) {
+    const size_t open = svg.find("<svg");
+    if (open == std::string_view::npos || svg.find('>', open) == std::string_view::npos) return false;
+    // A file cut short has lost the end of its picture: no part of it is trusted.
+    if (svg.find("</svg>", open) == std::string_view::npos) return false;
+    const Vec2 size = SvgSize(svg, {0, 0});
+    if (size.x > 0 && size.y > 0) return true;
+    for (const char* shape : {"<path", "<rect", "<circle", "<ellipse", "<polygon", "<polyline", "<line"}) {
+        if (svg.find(shape, open) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 std::uint32_t BigEndian32(const std::string& bytes, size_t at) {
     return (std::uint32_t(static_cast<unsigned char>(bytes[at])) << 24) |
            (std::uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16) |
@@ -108,10 +125,11 @@ SpritePtr Sprites::Load(std::string_view resourcePath) {
     sprite->file = *file;
     sprite->isVector = EndsWith(file->native(), ".svg");
     if (const auto bytes = AssetLoader::ReadFile(*file)) {
-        if (sprite->isVector && bytes->find("<svg") == std::string::npos) {
+        if (sprite->isVector && !IsSvgPicture(*bytes)) {
             // Not a picture: refused here, before the rasteriser (which leaks on such files).
             c.missing.emplace(resourcePath);
-            Log::Warning("sprite {} is no SVG picture (no <svg> element in {})", resourcePath, file->string());
+            Log::Warning("sprite {} is no SVG picture (no whole <svg> element with a size or a shape in {})",
+                         resourcePath, file->string());
             return nullptr;
         }
         sprite->naturalSize = sprite->isVector ? SvgSize(*bytes, sprite->naturalSize) : PngSize(*bytes, sprite->naturalSize);

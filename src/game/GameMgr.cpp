@@ -107,7 +107,12 @@ const ShopItemCsv& GameMgr::ShopTable() {
 void GameMgr::_LoadShopItemCsv() {
     shopItemCsv = std::make_unique<ShopItemCsv>();
     // A missing table has been reported by the loader; the shop then simply lists nothing.
-    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) shopItemCsv->Load(*text);
+    if (auto text = engine::AssetLoader::Instance().LoadText(ShopItemCsv::kAssetPath)) {
+        shopItemCsv->Load(*text);
+        if (shopItemCsv->GetRowList().empty()) {
+            engine::Log::Warning("{}: the table holds no skins; the shop lists nothing", ShopItemCsv::kAssetPath);
+        }
+    }
 }
 
 // ---- queries

@@ -24,7 +24,7 @@ using scenario::Workdir;
 // they cannot use.
 const char* const kAssetTrouble[] = {
     "asset not found:", "asset could not be read:", "asset path refused:", "is no SVG picture",
-    "cannot be drawn:", "cannot be played:", "no font found", "cannot be opened:",
+    "cannot be drawn:", "cannot be played:", "no font found", "cannot be opened:", "cannot be used (",
 };
 
 // The log lines that name trouble with an asset.
@@ -153,6 +153,9 @@ TEST(Assets, AMissingOrSpoiltSpriteIsReported) {
          "asset not found: Sprite/birds/mid9 (sprite)"},
         // the panel card, replaced by something that is no picture
         {"spoilt", "Sprite/ui/panel.svg", "not a picture\n", "sprite Sprite/ui/panel is no SVG picture"},
+        // the start of a picture and then junk, which the rasteriser would parse and leak
+        {"junk", "Sprite/ui/panel.svg", "<svg junk \x01\x02", "sprite Sprite/ui/panel is no SVG picture"},
+        {"bare", "Sprite/ui/panel.svg", "<svg></svg>", "sprite Sprite/ui/panel is no SVG picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
