@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <cmath>
@@ -16,6 +17,8 @@ constexpr float kLookAhead = 1.5f;
 constexpr float kShake = 0.18f;     // world units
 constexpr float kShakeRate = 45.0f;  // radians a second
 constexpr engine::Color kFlash{255, 90, 90, 255};
+constexpr float kMarkSize = 1.6f;
+constexpr int kMarkOrder = 20;  // over the birds
 
 engine::Ref<DeathCue> s_current;
 
@@ -47,8 +50,16 @@ void DeathCue::_OnStateChanged(GameMgr::EState newState) {
     if (!hit || !hit.object) return;
     _cause = ECause::Cloud;
     _cloud = engine::Ref<engine::SceneObject>(hit.object);
-    _cloudAt = hit.object->transform().position();
     _time = 0;
+    // A spark where the bird met the cloud, shaking: a picture only, with no body, so nothing of the
+    // course moves.
+    engine::SceneObject* mark = engine::World::Get().CreateObject("HitMark");
+    mark->transform().SetPosition({hit.point.x, p.y, p.z - 0.5f});
+    auto* look = mark->AddComponent<engine::SpriteRenderer>(engine::Sprites::Load("Sprite/fx/spark"));
+    look->SetSize({kMarkSize, kMarkSize});
+    look->SetSortingOrder(kMarkOrder);
+    _mark = engine::Ref<engine::SceneObject>(mark);
+    _markAt = mark->transform().position();
 }
 
 void DeathCue::Update() {
@@ -60,18 +71,18 @@ void DeathCue::Update() {
         return;
     }
     const float fade = 1.0f - _time / kCueTime;
-    const float dx = std::sin(_time * kShakeRate) * kShake * fade;
-    cloud->transform().SetPosition({_cloudAt.x + dx, _cloudAt.y, _cloudAt.z});
+    if (engine::SceneObject* mark = _mark.Get()) {
+        const float dx = std::sin(_time * kShakeRate) * kShake * fade;
+        mark->transform().SetPosition({_markAt.x + dx, _markAt.y, _markAt.z});
+    }
     // red and its own colour in turn, five times a second
     const bool red = static_cast<int>(_time * 10.0f) % 2 == 0;
     Tint(*cloud, red ? kFlash : engine::Color::White());
 }
 
 void DeathCue::_Finish() {
-    if (engine::SceneObject* cloud = _cloud.Get()) {
-        cloud->transform().SetPosition(_cloudAt);
-        Tint(*cloud, engine::Color::White());
-    }
+    if (engine::SceneObject* cloud = _cloud.Get()) Tint(*cloud, engine::Color::White());
+    if (engine::SceneObject* mark = _mark.Get()) engine::World::Get().Destroy(mark);
 }
 
 const char* ToString(DeathCue::ECause cause) {

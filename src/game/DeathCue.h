@@ -1,7 +1,8 @@
 #pragma once
 // What killed the player's bird, shown where it happened: when the run ends in a death, the storm
-// cloud straight ahead of the bird shakes and flashes red for a moment; a bird that fell out of the
-// level has no cloud to show. The result panel names the cause.
+// cloud straight ahead of the bird flashes red for a moment under a shaking spark at the point of
+// impact (pictures only: nothing of the course moves); a bird that fell out of the level has no
+// cloud to show. The result panel names the cause.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -36,7 +37,8 @@ private:
 
     ECause _cause = ECause::None;
     engine::Ref<engine::SceneObject> _cloud;
-    engine::Vec3 _cloudAt;
+    engine::Ref<engine::SceneObject> _mark;
+    engine::Vec3 _markAt;
     float _time = kCueTime;
 };
 

@@ -356,6 +356,7 @@ engine::SceneObject& BuildGuide(engine::SceneObject& root, engine::SceneObject& 
     pages->m_pages = {&controls, &dangers};
     pages->m_nextPage = &next;
     pages->m_close = &play;
+    pages->m_player = guide;
     pages->m_picture = guide->bg;
     pages->m_pictures = guide->mImgList1;
     pages->m_skipAt = kSkipAt;

@@ -2,6 +2,7 @@
 
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"
+#include "birds/MirrorLook.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -52,8 +53,14 @@ engine::Template CalledBirdTemplate() {
                 body->SetGravityScale(0);
                 root.AddComponent<engine::BoxCollider2D>(engine::Vec2{0.9f, kCalledBirdSize}, engine::Vec2{}, true);
                 auto* look = root.AddComponent<engine::SpriteRenderer>();
-                look->SetSize({kCalledBirdLook, kCalledBirdLook});
+                look->SetSize({kCalledBirdSize, kCalledBirdSize});  // the size the nests are spaced by
                 look->SetSortingOrder(kBirdSortingOrder);
+                // drawn larger by a child, so that the stack reads as a tower
+                engine::SceneObject* big = root.scene()->CreateObject("Look", &root);
+                auto* bigLook = big->AddComponent<engine::SpriteRenderer>();
+                bigLook->SetSize({kCalledBirdLook, kCalledBirdLook});
+                bigLook->SetSortingOrder(kBirdSortingOrder);
+                root.AddComponent<MirrorLook>()->m_look = bigLook;
                 root.AddComponent<CalledBird>()->m_GoldFly = GoldFlyTemplate();
             }};
 }

@@ -8,8 +8,8 @@ namespace Pelto {
 constexpr float kMainBirdWidth = 1.5f;
 constexpr float kMainBirdHeight = 1.75f;
 constexpr float kCalledBirdSize = 1.0f;
-// A called bird is drawn larger than its body: nests lie 2 units apart, and birds this big stand
-// one on another as a tower.
+// A called bird is drawn larger than the size its nests are spaced by (two of those apart): birds
+// this big stand one on another as a tower.
 constexpr float kCalledBirdLook = 1.75f;
 
 // Tagged "Player": MainBird, a body, a box collider (a trigger until the fly-in ends), an audio

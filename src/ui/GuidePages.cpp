@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "ui/NewPlayerPanel.h"
 
 namespace Pelto {
 namespace {
@@ -66,6 +67,8 @@ void GuidePages::ShowPage(int page) {
 void GuidePages::Update() {
     engine::Image* picture = m_picture.Get();
     if (!picture || m_pictures.size() < 2 || _page != 0) return;
+    // The guide's own picture ticks, once they run, show their sequences in the same picture.
+    if (const NewPlayerPanel* player = m_player.Get(); player && player->IsInvoking("ChangeImg")) return;
     _pictureTime += engine::Time::unscaledDeltaTime();
     if (_pictureTime < m_picturePeriod) return;
     _pictureTime = 0;

@@ -29,6 +29,7 @@ public:
     engine::Ref<engine::Button> m_nextPage;                 // "Next": the way on from every page but the last
     engine::Ref<engine::Button> m_close;                    // the guide's close (its click-to-play control)
     engine::Ref<engine::RectTransform> m_titleLogo;         // moved out of the way while the guide is up
+    engine::Ref<NewPlayerPanel> m_player;                   // the guide's own picture player
     engine::Ref<engine::Image> m_picture;                   // the first page's picture, played through
     std::vector<engine::SpritePtr> m_pictures;              // the pictures it shows in turn
     // Where the close sits: a small skip beside "Next", or the one big button on the last page.

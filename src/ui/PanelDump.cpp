@@ -12,6 +12,7 @@
 #include "ui/HudSkin.h"
 #include "ui/ResultSummary.h"
 #include "ui/MsgBox.h"
+#include "ui/OfferGold.h"
 #include "ui/ShopPanel.h"
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
@@ -110,6 +111,26 @@ json Result() {
             {"continue", TextOf(summary->m_continueLabel)}, {"finished", summary->finished()}};
 }
 
+// The double offer's amounts as shown.
+json Offer() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* panel = ui ? ui->m_doublePanel.Get() : nullptr;
+    const auto* offer = Shown(panel) ? panel->GetComponent<OfferGold>() : nullptr;
+    if (!offer) return nullptr;
+    return {{"summary", TextOf(offer->m_summary)},
+            {"double", TextOf(offer->m_doubleLabel)},
+            {"cancel", TextOf(offer->m_cancelLabel)}};
+}
+
+// The title's answer to a purchase, while it is shown.
+json Title() {
+    const UICanvas* ui = LiveCanvas();
+    const engine::SceneObject* title = ui ? ui->m_startPanel.Get() : nullptr;
+    const auto* answer = Shown(title) ? title->GetComponent<ShopAnswer>() : nullptr;
+    if (!answer) return nullptr;
+    return {{"answer", TextOf(answer->m_text)}};
+}
+
 // The death's cause and the cloud that shows it.
 json Death() {
     const DeathCue* cue = engine::World::Get().FindObjectOfType<DeathCue>();
@@ -163,6 +184,8 @@ void RegisterPanelDump() {
     a.SetSection("guide", Guide);
     a.SetSection("result", Result);
     a.SetSection("death", Death);
+    a.SetSection("offer", Offer);
+    a.SetSection("title", Title);
 }
 
 }  // namespace Pelto

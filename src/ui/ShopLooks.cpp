@@ -26,17 +26,26 @@ std::string SkinName(int id) {
     return skin ? table->GetRowList()[skin->row].Name : std::string{};
 }
 
+bool ShopRowLooks::inUse() const {
+    const auto* item = sceneObject().GetComponent<ShopPanelItem>();
+    return item && PlayerData::Instance().curUseBird == item->GetId();
+}
+
+bool ShopRowLooks::affordable() const {
+    const auto* item = sceneObject().GetComponent<ShopPanelItem>();
+    return !item || item->payType() != EPayType::Gold ||
+           static_cast<float>(PlayerData::Instance().totalGold) >= std::floor(item->price());
+}
+
 void ShopRowLooks::Update() {
     const auto* item = sceneObject().GetComponent<ShopPanelItem>();
     if (!item) return;
-    const PlayerData& record = PlayerData::Instance();
     if (!_shown || item->GetId() != _id) {
         _id = item->GetId();
         if (engine::Text* t = m_nameText.Get()) t->SetText(SkinName(_id));
     }
-    const bool inUse = record.curUseBird == _id;
-    const bool affordable = item->payType() != EPayType::Gold ||
-                            static_cast<float>(record.totalGold) >= std::floor(item->price());
+    const bool inUse = this->inUse();
+    const bool affordable = this->affordable();
     if (_shown && inUse == _inUse && affordable == _affordable) return;
     _shown = true;
     _inUse = inUse;

@@ -26,8 +26,9 @@ public:
     engine::Ref<engine::SceneObject> m_inUse;   // shown on the row of the skin in use
     engine::Ref<engine::Text> m_priceText;      // red while the balance is short of the price
 
-    bool inUse() const { return _inUse; }
-    bool affordable() const { return _affordable; }
+    // Whether this row's skin is the one in use, and whether the balance pays its price, now.
+    bool inUse() const;
+    bool affordable() const;
 
     void Update() override;
 

@@ -79,7 +79,13 @@ TEST_F(ShopTest, EachRowShowsTheBadgeOfItsPayType) {
 
     const nlohmann::json shop = Dump()["shop"];
     ASSERT_EQ(shop.size(), 7u);
-    EXPECT_EQ(shop[2], (nlohmann::json{{"ID", "3"}, {"Name", "Robin"}, {"Type", "Gold"}, {"Price", "100"}, {"badge", "gold"}}));
+    EXPECT_EQ(shop[2], (nlohmann::json{{"ID", "3"},
+                                       {"Name", "Robin"},
+                                       {"Type", "Gold"},
+                                       {"Price", "100"},
+                                       {"badge", "gold"},
+                                       {"inUse", false},
+                                       {"affordable", Record().totalGold >= 100}}));
 }
 
 TEST_F(ShopTest, AnEmptyTableGivesAnEmptyShopWhoseBackWorks) {
