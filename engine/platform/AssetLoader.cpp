@@ -3,8 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <system_error>
 
 namespace engine {
@@ -146,13 +145,22 @@ std::optional<std::string> AssetLoader::ReadFile(const fs::path& file) {
         Log::Warning("asset could not be read: {} (not a file)", file.string());
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         Log::Warning("asset could not be read: {}", file.string());
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One read for the whole file (in the browser each read is a call out of the program), then
+    // whatever a file that grew meanwhile still holds.
+    std::string bytes;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec) bytes.resize(static_cast<size_t>(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         Log::Warning("asset could not be read: {}", file.string());
         return std::nullopt;
     }

@@ -146,6 +146,26 @@ async function main() {
     console.log(`canvas ${canvas.cssW} x ${canvas.cssH} CSS pixels, drawn at ${canvas.w} x ${canvas.h}`);
     check(canvas.cssW === phone.width && canvas.cssH === phone.height, 'the game fills the page');
 
+    // ---- held upright, the page asks to be turned; the full-screen control is there
+    await page.setViewportSize({ width: phone.height, height: phone.width });
+    const upright = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    await page.setViewportSize(phone);
+    const sideways = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check(upright !== 'none' && sideways === 'none', 'held upright the page asks to be turned, sideways it does not');
+    const full = await page.evaluate(() => {
+      const b = document.getElementById('fullscreen').getBoundingClientRect();
+      return { x: b.x + b.width / 2, y: b.y + b.height / 2, shown: b.width > 0 };
+    });
+    check(full.shown, 'a full-screen control is shown');
+    await page.touchscreen.tap(full.x, full.y);
+    const isFull = await page
+      .waitForFunction(() => !!document.fullscreenElement, null, { timeout: 3000 })
+      .then(() => true, () => false);
+    check(isFull, 'a tap on it makes the game full screen');
+    if (isFull) await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => !document.fullscreenElement);
+    await page.setViewportSize(phone);
+
     // ---- a switch of the title, kept in the preference store
     await touch(page, cdp, 'soundToggle');
     state = await waitForState(page, (d) => d.settings.enableSound === false, 'the sound switch to go off');
@@ -156,6 +176,8 @@ async function main() {
     await page.touchscreen.tap(play.x, play.y);
     state = await waitForState(page, (d) => d.state === 'Playing', 'the run to start');
     check(state.panels.hudPanel === true, 'a tap on Play starts the run and shows the controls');
+    const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check(sound === 'running', `the sound runs once a finger touched the page (${sound})`);
     for (let i = 0; i < 3; i++) {
       await touch(page, cdp, 'callButton');
       await sleep(150);

@@ -143,14 +143,8 @@ build box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD
 build fmtlib -DFMT_TEST=OFF -DFMT_DOC=OFF
 build nlohmann-json3 -DJSON_BuildTests=OFF
 build libsdl2-ttf -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON
-# SDL2_image's config file asks for these targets even when stb decodes everything.
-mkdir -p "$stage/lib/cmake/PNG" "$stage/lib/cmake/JPEG"
-echo 'if(NOT TARGET PNG::PNG)
-  add_library(PNG::PNG INTERFACE IMPORTED)
-endif()' >"$stage/lib/cmake/PNG/PNGConfig.cmake"
-echo 'if(NOT TARGET JPEG::JPEG)
-  add_library(JPEG::JPEG INTERFACE IMPORTED)
-endif()' >"$stage/lib/cmake/JPEG/JPEGConfig.cmake"
+# SDL2_image's config file asks for JPEG::JPEG and PNG::PNG even when stb decodes everything: the
+# project's CMakeLists gives it empty stand-ins.
 build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_INSTALL=ON

@@ -35,7 +35,7 @@ done
 
 # ---- font: every character of the game's texts and tables, and all of printable ASCII
 chars="$stage/.chars"
-python3 - "$chars" <<'EOF'
+/usr/bin/python3 - "$chars" <<'EOF'
 import pathlib, re, sys
 text = {chr(c) for c in range(0x20, 0x7f)}
 for folder, pattern in (("src", "**/*.cpp"), ("src", "**/*.h"), ("engine", "**/*.cpp"), ("assets/Config", "*")):
@@ -50,12 +50,12 @@ text.update("…–—‘’“”×·•")
 text -= {"\n", "\r", "\t"}
 pathlib.Path(sys.argv[1]).write_text("".join(sorted(text)), encoding="utf-8")
 EOF
-pyftsubset "$font_source" --text-file="$chars" --output-file="$stage/Font/$(basename "$font_source")" \
-  --no-hinting --legacy-kern --layout-features='kern' --name-IDs='*' --drop-tables+=DSIG
+/usr/bin/python3 -m fontTools.subset "$font_source" --text-file="$chars" --output-file="$stage/Font/$(basename "$font_source")" \
+  --no-hinting --legacy-kern --layout-features='kern' --name-IDs='*' --drop-tables+=DSIG,FFTM
 rm -f "$chars"
 
 # ---- the data file and its loader
-python3 /usr/share/emscripten/tools/file_packager.py "$site/flockup.data" \
+/usr/bin/python3 /usr/share/emscripten/tools/file_packager.py "$site/flockup.data" \
   --preload "$stage@/share/flockup/assets" --js-output="$site/flockup.data.js" \
   >/dev/null 2>"$build/pack.log" || { cat "$build/pack.log" >&2; exit 1; }
 echo "pack: $(du -k "$site/flockup.data" | cut -f1) KB of assets in $site/flockup.data"

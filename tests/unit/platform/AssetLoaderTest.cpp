@@ -132,6 +132,19 @@ TEST_F(AssetLoaderTest, ReadFileLogsOneLineForWhatIsNoReadableFile) {
     }
 }
 
+TEST_F(AssetLoaderTest, ReadFileGivesEveryByteOfLargeAndEmptyFiles) {
+    std::string large(300000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Sprite/large.svg", large}, {"Sprite/empty.svg", ""}, {"Sprite/one.svg", "<"}};
+    for (const auto& [relative, bytes] : cases) {
+        Put(shipped, relative, bytes);
+        ScopedLogCapture log;
+        EXPECT_EQ(AssetLoader::ReadFile(shipped / relative), bytes) << relative;
+        EXPECT_TRUE(log.Lines().empty()) << relative;
+    }
+}
+
 TEST_F(AssetLoaderTest, ListingMergesAllFoldersInNaturalOrder) {
     Put(overlay, "AudioClip/bird10.wav");
     Put(overlay, "AudioClip/hit.ogg");

@@ -518,6 +518,33 @@ TEST_F(PreferenceStoreTest, OpenFailsWhenTheFolderCannotBeMade) {
     EXPECT_EQ(store.GetInt("a"), 1);
 }
 
+// The browser copies the folder to its persistent storage after each flush that wrote the file.
+TEST_F(PreferenceStoreTest, TheFlushListenerHearsOfEachWrittenFlushOnly) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    int heard = 0;
+    std::string onDisk;
+    store.SetFlushListener([&] {
+        ++heard;
+        onDisk = ReadAll(File());
+    });
+    store.SetInt("$curLevel", 2);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(heard, 1);
+    EXPECT_NE(onDisk.find("\"$curLevel\": 2"), std::string::npos);  // the file is in place when it hears
+
+    store.SetFailPointForTests(PreferenceStore::FailPoint::BeforeRename);
+    store.SetInt("$curLevel", 3);
+    ScopedLogCapture log;
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(heard, 1);
+
+    store.SetFailPointForTests(PreferenceStore::FailPoint::None);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(heard, 2);
+    EXPECT_NE(onDisk.find("\"$curLevel\": 3"), std::string::npos);
+}
+
 TEST(PreferenceStoreInstance, IsOneStore) {
     EXPECT_EQ(&PreferenceStore::Instance(), &PreferenceStore::Instance());
 }
