@@ -58,6 +58,7 @@ using engine::Vec2;
 // ---- look
 constexpr engine::Color kClear{0, 0, 0, 0};
 constexpr engine::Color kShade{10, 20, 40, 170};
+constexpr engine::Color kDarkShade{10, 20, 40, 215};
 constexpr engine::Color kInk{40, 44, 60, 255};
 constexpr engine::Color kLight{255, 255, 255, 255};
 constexpr engine::Color kGold{255, 206, 60, 255};
