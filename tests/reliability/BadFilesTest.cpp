@@ -238,9 +238,9 @@ TEST(BadPreferenceValues, WrongKindsAreDroppedAndTheRestIsKept) {
 
 namespace {
 
-// The same with values that are no number and no text at all. Waits for the store to drop such an
-// entry alone (today one of them sets the whole file aside, and the 500 gold with it).
-TEST(BadPreferenceValues, DISABLED_EntriesThatAreNoNumberOrTextAreDroppedAndTheRestIsKept) {
+// The same with values that are no number and no text at all: the store drops such an entry alone,
+// and the 500 gold stays.
+TEST(BadPreferenceValues, EntriesThatAreNoNumberOrTextAreDroppedAndTheRestIsKept) {
     json prefs = kProgress;
     prefs["$curLevel"] = true;
     prefs["$bestScores"] = json::array({1, 2});
