@@ -169,7 +169,8 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        _error = ex.what();
+        // The parser's message quotes the last token, which may be the whole file.
+        _error = std::string(ex.what()).substr(0, 160);
         return false;
     }
     const std::string& error() const { return _error; }

@@ -355,6 +355,9 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
 }
 
 TEST_F(PreferenceStoreTest, WhileAnotherCopyHoldsTheFolderItsValuesAreReadAndNothingIsWritten) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no locks: one page is one copy";
+#endif
     {
         PreferenceStore first;
         ASSERT_TRUE(first.Open(folder));
