@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libfmt-dev nlohmann-json3-dev libcxxopts-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xdotool xauth ccache
+  libx11-dev fonts-dejavu-core fonts-wqy-microhei xvfb xdotool xauth ccache
   clang libclang-rt-14-dev
 )
 

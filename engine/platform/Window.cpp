@@ -10,6 +10,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#if defined(FLOCKUP_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <cstring>
 
@@ -27,6 +32,10 @@ struct State {
     bool focused = true;
     bool paced = false;
     bool fullscreen = false;
+    // No window manager makes the window full screen (a bare X server): the window covers the
+    // display itself, and `windowed` keeps where it was to come back to.
+    bool coverByHand = false;
+    SDL_Rect windowed = {};
     SDL_Window* window = nullptr;
     // Fingers down, by slot; a finger's pointer id is its slot + 1 (0 is the mouse).
     SDL_FingerID fingers[kMaxFingers] = {};
@@ -109,13 +118,66 @@ bool NoDisplayReached() {
     return !asked || !*asked;
 }
 
+// Whether a window manager runs that can make the window full screen. SDL asks the window manager
+// for full screen and, on a bare X server, believes it got it: it then draws a screen-sized frame
+// into the window as it was, of which only a part shows.
+bool WindowManagerMakesFullScreen(SDL_Window* window) {
+#if defined(FLOCKUP_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    // A window manager of the usual kind (EWMH) names its check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int rc = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &items, &after, &data);
+    const bool runs = rc == Success && data && items == 1;
+    if (data) XFree(data);
+    return runs;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+bool SetFullscreen(bool on) {
+    State& s = S();
+    if (!s.coverByHand) {
+        if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning("cannot switch full screen: {}", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    if (on) {
+        SDL_Rect display = {};
+        const int index = SDL_GetWindowDisplayIndex(s.window);
+        if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+            Log::Warning("cannot switch full screen: {}", SDL_GetError());
+            return false;
+        }
+        SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+        SDL_SetWindowBordered(s.window, SDL_FALSE);
+        SDL_SetWindowPosition(s.window, display.x, display.y);
+        SDL_SetWindowSize(s.window, display.w, display.h);
+        SDL_RaiseWindow(s.window);
+    } else {
+        SDL_SetWindowBordered(s.window, SDL_TRUE);
+        SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    }
+    return true;
+}
+
 void ToggleFullscreen() {
     State& s = S();
-    s.fullscreen = !s.fullscreen;
-    if (SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning("cannot switch full screen: {}", SDL_GetError());
-        s.fullscreen = !s.fullscreen;
-    }
+    if (SetFullscreen(!s.fullscreen)) s.fullscreen = !s.fullscreen;
     Renderer::Get().OnResize();
 }
 
@@ -184,9 +246,9 @@ bool Window::Open(const AppConfig& config) {
         SDL_Quit();
         return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.fullscreen = config.fullscreen;
+    // Windowed first: full screen follows once it is known who can give it (SetFullscreen).
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    s.fullscreen = false;
     s.window = SDL_CreateWindow("Flockup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                 config.height, flags);
     if (!s.window) {
@@ -195,6 +257,8 @@ bool Window::Open(const AppConfig& config) {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, 320, 180);
+    s.coverByHand = !WindowManagerMakesFullScreen(s.window);
+    if (config.fullscreen) s.fullscreen = SetFullscreen(true);
     SetIcon(s.window);
     if (!Renderer::Get().OpenWindow(s.window)) {
         SDL_DestroyWindow(s.window);
@@ -219,6 +283,8 @@ void Window::Close() {
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
     for (bool& used : s.fingerUsed) used = false;
+    s.fullscreen = false;
+    s.coverByHand = false;
     if (!s.headless) SDL_Quit();
     s.focused = true;
     s.paced = false;

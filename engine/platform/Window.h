@@ -2,7 +2,8 @@
 // The platform window, or the offscreen target of a headless run. SDL stays behind this header.
 //
 // Windowed: landscape, AppConfig width × height (960 × 540) or the desktop with --fullscreen, F11
-// toggles full screen; resizable and high-DPI aware (Renderer fits the view to the drawable pixels:
+// toggles full screen (the window manager's, or on a bare X server the window covering the display
+// by itself, back to where it was on leaving); resizable and high-DPI aware (Renderer fits the view to the drawable pixels:
 // ten world units tall, letterboxed beyond 21:9 or below 4:3). Mouse (pointer 0) and fingers
 // (pointers 1…) become Input pointer events in canvas points; keys become key events; Escape and the
 // platform's back key are the back action. Losing the focus pauses (App runs no frames, audio is

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +41,14 @@ constexpr float kMaxAspect = 21.0f / 9.0f;
 constexpr const char* kSystemFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+// For lines with glyphs the main font lacks (the log's Chinese lines): small fonts with CJK glyphs
+// (and Latin ones), from Debian's packages; fonts-wqy-microhei first.
+const std::vector<std::string> kFallbackFonts = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
 
 struct TextureDeleter {
@@ -117,6 +126,11 @@ struct State {
     bool fontSearched = false;
     std::set<std::string> brokenFonts;  // font files that could not be used: not tried again (kept for the process)
     bool fontProven = false;            // the font in use has drawn a text
+    std::map<int, TTF_Font*> fallbackFonts;
+    std::vector<std::string> fallbackCandidates = kFallbackFonts;
+    std::string fallbackFile;
+    bool fallbackSearched = false;
+    bool fallbackMissingTold = false;
     bool ttfReady = false;
     Renderer::Stats stats;
     std::string scratch;  // NUL-terminated copies of text views, reused
@@ -233,25 +247,96 @@ void GiveUpFont(std::string file, const std::string& reason) {  // a copy: often
     }
 }
 
-TTF_Font* Font(int pixelSize) {
+// The first fallback font that is there; "" (said once) when none is.
+const std::string& FallbackFontFile() {
     State& s = S();
+    if (s.fallbackSearched) return s.fallbackFile;
+    s.fallbackSearched = true;
+    for (const std::string& candidate : s.fallbackCandidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) {
+            s.fallbackFile = candidate;
+            break;
+        }
+    }
+    return s.fallbackFile;
+}
+
+TTF_Font* OpenSized(std::map<int, TTF_Font*>& fonts, const std::string& file, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
-    if (auto it = s.fonts.find(pixelSize); it != s.fonts.end()) return it->second;
-    if (!EnsureTtf()) return nullptr;
-    const std::string& file = FontFile();
-    if (file.empty()) return nullptr;
-    if (static_cast<int>(s.fonts.size()) >= kFontLimit) {
+    if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
+    if (!EnsureTtf() || file.empty()) return nullptr;
+    if (static_cast<int>(fonts.size()) >= kFontLimit) {
         // Fonts only make new text pictures; the pictures themselves stay.
-        for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
-        s.fonts.clear();
+        for (auto& [size, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        GiveUpFont(file, TTF_GetError());
-        return Font(pixelSize);  // the next font, or none: each file is given up once
+    if (font) fonts.emplace(pixelSize, font);
+    return font;  // null: TTF_GetError() says why
+}
+
+TTF_Font* Font(int pixelSize) {
+    if (!EnsureTtf()) return nullptr;
+    State& s = S();
+    if (auto it = s.fonts.find(std::max(pixelSize, 1)); it != s.fonts.end()) return it->second;
+    const std::string& file = FontFile();
+    if (file.empty()) return nullptr;
+    if (TTF_Font* font = OpenSized(s.fonts, file, pixelSize)) return font;
+    GiveUpFont(file, TTF_GetError());
+    return Font(pixelSize);  // the next font, or none: each file is given up once
+}
+
+// The next code point of UTF-8 text at `i` (advanced past it); U+FFFD for a broken sequence.
+Uint32 NextCodePoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i++);
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0) return 0xFFFD;
+    Uint32 cp = lead & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
     }
-    s.fonts.emplace(pixelSize, font);
-    return font;
+    return cp;
+}
+
+// The font that draws the text: the main one, unless it lacks a glyph of the text that the
+// fallback font has (then the fallback draws the whole text, its Latin letters too).
+TTF_Font* FontFor(std::string_view text, int pixelSize) {
+    TTF_Font* main = Font(pixelSize);
+    if (!main) return nullptr;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Uint32 cp = NextCodePoint(text, i);
+        if (TTF_GlyphIsProvided32(main, cp)) continue;
+        State& s = S();
+        const std::string& fallbackFile = FallbackFontFile();
+        TTF_Font* fallback = OpenSized(s.fallbackFonts, fallbackFile, pixelSize);
+        if (!fallback && !fallbackFile.empty()) {
+            // A fallback that cannot be opened is given up for the process, said once.
+            Log::Error("font {} cannot be used ({}); Chinese, Japanese and Korean text draws as boxes", fallbackFile,
+                       TTF_GetError());
+            s.fallbackFile.clear();
+            s.fallbackMissingTold = true;
+            return main;
+        }
+        if (!fallback) {
+            if (!s.fallbackMissingTold) {
+                s.fallbackMissingTold = true;
+                Log::Warning("no font with Chinese, Japanese and Korean glyphs found: such text draws as empty "
+                             "boxes (install fonts-wqy-microhei)");
+            }
+            return main;
+        }
+        return TTF_GlyphIsProvided32(fallback, cp) ? fallback : main;
+    }
+    return main;
 }
 
 // Calls `line` for each '\n'-separated line of the text.
@@ -400,6 +485,10 @@ void Renderer::Shutdown() {
     s.brokenSprites.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
+    for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
+    s.fallbackFonts.clear();
+    s.fallbackSearched = false;
+    s.fallbackFile.clear();
     if (s.ttfReady) {
         TTF_Quit();
         s.ttfReady = false;
@@ -591,7 +680,7 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
         it->second.lastUsed = s.frame;
         return it->second.texture.get();
     }
-    TTF_Font* font = Font(pixelSize);
+    TTF_Font* font = FontFor(utf8, pixelSize);
     if (!font) return nullptr;
     Trim(s.texts, kTextCacheLimit);
     const std::string text(utf8);
@@ -617,13 +706,26 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
     return it->second.texture.get();
 }
 
+void Renderer::SetFallbackFonts(std::vector<std::string> files) {
+    State& s = S();
+    for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
+    s.fallbackFonts.clear();
+    s.fallbackCandidates = std::move(files);
+    s.fallbackSearched = false;
+    s.fallbackFile.clear();
+    s.fallbackMissingTold = false;
+    DropCache(s.texts);
+}
+
+std::vector<std::string> Renderer::DefaultFallbackFonts() { return kFallbackFonts; }
+
 Vec2 Renderer::TextureSize(const Texture* texture) {
     if (!texture) return {0, 0};
     return {static_cast<float>(texture->width), static_cast<float>(texture->height)};
 }
 
 Vec2 Renderer::MeasureText(std::string_view utf8, int pixelSize) {
-    TTF_Font* font = utf8.empty() ? nullptr : Font(pixelSize);
+    TTF_Font* font = utf8.empty() ? nullptr : FontFor(utf8, pixelSize);
     if (!font) return {0, 0};
     int lines = 0;
     ForEachLine(utf8, [&](std::string_view) { ++lines; });
@@ -633,14 +735,14 @@ Vec2 Renderer::MeasureText(std::string_view utf8, int pixelSize) {
 
 int Renderer::FitTextSize(std::string_view utf8, int pixelSize, float maxWidth) {
     if (pixelSize < 1) return 1;
-    TTF_Font* font = utf8.empty() || maxWidth <= 0 ? nullptr : Font(pixelSize);
+    TTF_Font* font = utf8.empty() || maxWidth <= 0 ? nullptr : FontFor(utf8, pixelSize);
     if (!font) return pixelSize;
     const float widest = WidestLine(font, utf8);
     if (widest <= maxWidth) return pixelSize;
     // Glyphs scale almost linearly with the size: guess, then step down until it fits.
     int size = std::max(1, static_cast<int>(std::floor(pixelSize * maxWidth / widest)));
     while (size > 1) {
-        TTF_Font* smaller = Font(size);
+        TTF_Font* smaller = FontFor(utf8, size);
         if (!smaller || WidestLine(smaller, utf8) <= maxWidth) break;
         --size;
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Window;
 
@@ -67,6 +68,10 @@ public:
     int FitTextSize(std::string_view utf8, int pixelSize, float maxWidth);
     // Size in pixels of a line of text.
     Vec2 MeasureText(std::string_view utf8, int pixelSize);
+    // Text with glyphs the main font lacks (Chinese lines) is drawn with the first of these files
+    // that exists, a font with those glyphs; without one it draws as boxes, said once in the log.
+    static void SetFallbackFonts(std::vector<std::string> files);
+    static std::vector<std::string> DefaultFallbackFonts();
 
     // Reads one pixel of the last drawn frame (tests' probe pixels).
     Color ReadPixel(int x, int y) const;

@@ -4,6 +4,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Pelto {
 
 void LogTool::Awake() {
@@ -18,7 +21,15 @@ void LogTool::Start() {
 }
 
 void LogTool::PrintLog(engine::LogLevel, const std::string& messsage) {
-    if (engine::Text* t = txt.Get()) t->SetText(t->text() + messsage + "\n");
+    if (engine::Text* t = txt.Get()) {
+        std::string text = t->text() + messsage + "\n";
+        // The oldest lines go first once more than m_shownLines are there.
+        const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        size_t cut = 0;
+        for (int extra = lines - std::max(1, m_shownLines); extra > 0; --extra) cut = text.find('\n', cut) + 1;
+        if (cut > 0) text.erase(0, cut);
+        t->SetText(text);
+    }
     engine::SceneObject* parent = sceneObject().parent();
     if (auto* rect = parent ? dynamic_cast<engine::RectTransform*>(&parent->transform()) : nullptr) {
         const engine::Vec2 size = rect->sizeDelta();

@@ -2,6 +2,7 @@
 #include "PanelsFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -11,7 +12,9 @@
 #include "ui/Loading.h"
 #include "ui/LogTool.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -156,6 +159,35 @@ TEST_F(PanelsTest, TheOnScreenLogTakesOneLinePerMessageAndItsAreaGrowsBy50) {
     engine::World::Get().Destroy(log);
     Frame();
     engine::Log::Info("after");  // no listener left behind to reach a removed log
+    engine::Log::SetListener(nullptr);
+}
+
+// A long log keeps its newest lines on the screen: the oldest go once more than fit below its top.
+TEST_F(PanelsTest, TheOnScreenLogKeepsItsNewestLinesInView) {
+    Load();
+    engine::SceneObject* log = engine::World::Get().Spawn(Pelto::DebugLogTemplate());
+    ASSERT_NE(log, nullptr);
+    Frame();
+    auto* tool = log->Find("logArea/logText")->GetComponent<Pelto::LogTool>();
+    auto& area = static_cast<engine::RectTransform&>(log->Find("logArea")->transform());
+    const float start = area.sizeDelta().y;
+    engine::Log::SetEchoToStderr(false);
+    for (int i = 1; i <= 60; ++i) engine::Log::Info("line {} 激励式广告已加载", i);
+    engine::Log::SetEchoToStderr(true);
+    const auto* text = log->Find("logArea/logText")->GetComponent<engine::Text>();
+    const std::string& shown = text->text();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), tool->m_shownLines);
+    EXPECT_EQ(shown.rfind("line 60 激励式广告已加载\n"), shown.size() - std::string("line 60 激励式广告已加载\n").size());
+    EXPECT_EQ(shown.find("line 36 "), std::string::npos);
+    EXPECT_EQ(shown.find("line 37 "), 0u);
+    EXPECT_FLOAT_EQ(area.sizeDelta().y, start + 60 * 50) << "the area still grows by 50 a message";
+    // the lines kept, drawn at the log's size, end above the bottom of the canvas
+    const float top = -area.anchoredPosition().y;
+    const float height = engine::Renderer::Get().MeasureText(shown, text->fontSize()).y;
+    EXPECT_GT(height, 0);
+    EXPECT_LE(top + height, engine::Renderer::kCanvasHeight);
+    engine::World::Get().Destroy(log);
+    Frame();
     engine::Log::SetListener(nullptr);
 }
 

@@ -1,9 +1,12 @@
 #include "RenderFixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using engine::Color;
 using engine::Renderer;
@@ -148,6 +151,44 @@ TEST_F(DrawTest, TextIsDrawnWithTheFontAndCachedByTextSizeAndColour) {
         whiteish += c.r > 200 && c.g > 200 && c.b > 200;
     }
     EXPECT_GT(whiteish, 5);
+}
+
+// The pixels of `text` drawn white on the sky at the top left, in a coarse grid.
+std::vector<bool> InkOf(const std::string& text) {
+    Renderer& r = Renderer::Get();
+    r.Clear(kSky);
+    const engine::Texture* t = r.TextTexture(text, 48, kWhite);
+    std::vector<bool> ink;
+    if (!t) return ink;
+    const engine::Vec2 size = Renderer::TextureSize(t);
+    r.DrawTexture(t, {0, 0, size.x, size.y});
+    for (int y = 0; y < static_cast<int>(size.y); y += 2) {
+        for (int x = 0; x < 96; x += 2) ink.push_back(r.ReadPixel(x, y).r > 128);
+    }
+    return ink;
+}
+
+// The log's Chinese lines: drawn with a font that has their glyphs, so two different lines look
+// different (missing glyphs all draw as the same empty box).
+TEST_F(DrawTest, ChineseTextIsDrawnWithItsGlyphsNotBoxes) {
+    ASSERT_TRUE(Offscreen());
+    const std::vector<bool> a = InkOf("激励");
+    const std::vector<bool> b = InkOf("广告");
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    EXPECT_GT(differ, 20) << "the two lines drew alike: boxes (install fonts-wqy-microhei)";
+}
+
+TEST_F(DrawTest, WithoutAFontForChineseTheTextStillDrawsAndTheLogSaysWhatToInstallOnce) {
+    ASSERT_TRUE(Offscreen());
+    Renderer::SetFallbackFonts({(_assets / "no-such-font.ttc").string()});
+    engine::ScopedLogCapture capture;
+    EXPECT_NE(Renderer::Get().TextTexture("激励式广告已加载", 30, kWhite), nullptr);
+    EXPECT_NE(Renderer::Get().TextTexture("激励式广告已被关闭", 30, kWhite), nullptr);
+    EXPECT_EQ(capture.Count("install fonts-wqy-microhei"), 1);
+    Renderer::SetFallbackFonts(Renderer::DefaultFallbackFonts());
 }
 
 TEST_F(DrawTest, AMissingSpriteSaysSoAndDrawsNothing) {
