@@ -2,12 +2,13 @@
 # Installs what is missing, builds everything and runs every test.
 #   FLOCKUP_BUILD_DIR  build folder (default: build)
 #   FLOCKUP_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   FLOCKUP_JOBS       compile and test jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh
 
 build="${FLOCKUP_BUILD_DIR:-build}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${FLOCKUP_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   # The compiler cache lives outside the clone, so a fresh checkout rebuilds only what changed.
