@@ -21,7 +21,6 @@ jobs="${FLOCKUP_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/flockup/ccache}"
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 

@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test.
 #   FLOCKUP_BUILD_DIR  build folder (default: build)
 #   FLOCKUP_SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   FLOCKUP_JOBS       parallel jobs (default: the number of processors)
+#   FLOCKUP_JOBS       compile and test jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh

@@ -16,6 +16,8 @@
 #include <random>
 #include <set>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using nlohmann::json;
@@ -103,6 +105,17 @@ const char* Kind(const json& v) {
     return v.is_number_integer() ? "int" : v.is_number_float() ? "float" : v.is_string() ? "text" : "other";
 }
 
+ino_t Inode(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whether the child has ended, leaving it to be waited for.
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
 int EnvInt(const char* name, int def) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : def;
@@ -176,8 +189,18 @@ TEST(Kills, AfterEveryKillDuringSavesThePreferenceFileIsWholeAndHoldsAStateTheGa
     const fs::path data = dir / "data";
     for (int attempt = 0; kills < wanted && attempt < 3 * wanted; ++attempt) {
         Fresh(data);
+        const ino_t before = Inode(data / "prefs.json");
+        const auto started = std::chrono::steady_clock::now();
         const pid_t pid = reliability::Start(args(data, script));
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        // The kill comes at a random moment after the first save (a new file has taken the old one's
+        // place), so that it falls among the saves rather than in the start-up.
+        while (Inode(data / "prefs.json") == before && !Ended(pid) &&
+               std::chrono::steady_clock::now() - started < whole) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        const long left = std::max<long>(1000, (whole - spent).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random) % left));
         ::kill(pid, SIGKILL);
         const int status = reliability::Wait(pid);
         if (status == 128 + SIGKILL) {
