@@ -47,10 +47,10 @@ void SetupLoadingScene(engine::Scene& scene, bool debug) {
     auto* loading = scene.CreateObject("Loading")->AddComponent<Loading>();
     loading->m_loadingSlider = &bar;
     auto* look = bar.sceneObject().AddComponent<LoadingBarLook>();
-    look->m_slider = &bar;
+    look->m_loading = loading;
     look->m_fill = &shown;
-    // full a few frames before the first look's wait ends, when the game scene comes in
-    look->m_fullAfter = loading->m_waitTimeSecs - 0.1f;
+    // full a moment before the first look's wait ends, when a quick load's game scene comes in
+    look->m_fillTime = loading->m_waitTimeSecs - 0.2f;
 
     // The dump lists the panels here too, all of them hidden.
     RegisterPanelDump();
