@@ -26,26 +26,35 @@ shoot() {  # shoot NAME SCRIPT [flags...]: one fresh player, seed 7
     2> "$work/$name.log" || { echo "the $name run failed:"; tail -n 20 "$work/$name.log"; exit 1; }
 }
 
-# A first-time player: the guide over the title; closed, the title; then the shop.
-shoot title "2.2 shot $out/guide.png
-2.4 tap clickPlay
+# A first-time player: the loading screen; the guide's two pages over the title; closed, the title
+# with vibration switched off; then the shop, and the title's answer to a choice made there.
+shoot title "1.3 shot $out/loading.png
+2.2 shot $out/guide.png
+2.3 tap guideNext
+2.6 shot $out/guide2.png
+2.7 tap clickPlay
+2.8 tap shakeToggle
 3.0 shot $out/title.png
 3.2 tap shopButton
 4.0 shot $out/shop.png
-4.1 quit
+4.2 tap 2
+4.5 shot $out/chosen.png
+4.6 quit
 "
 
-# A run: four calls stack four birds under the player's bird; left alone it sinks and dies; the
-# result panel comes 2 s after the death.
+# A run: four calls stack four birds under the player's bird; a pause; left alone it sinks and
+# falls out of the sky; the result panel comes 2 s after the death.
 shoot run "2.5 tap startClick
 3.5 tap callButton
 3.8 tap callButton
 4.1 tap callButton
 4.4 tap callButton
 5.2 shot $out/play.png
-10.4 shot $out/death.png
-12.6 shot $out/result.png
-12.7 quit
+5.4 tap pauseButton
+5.7 shot $out/pause.png
+5.8 tap resumeButton
+12.8 shot $out/result.png
+12.9 quit
 "
 
 # The finish, on an empty course (a barrier table whose segments place nothing): the double offer.
@@ -64,10 +73,30 @@ shoot finish "2.5 tap startClick
 6.5 tap callButton
 9.5 tap callButton
 13.5 shot $out/finish.png
-13.6 quit
+13.6 tap cancelButton
+18.5 shot $out/finish_result.png
+18.6 quit
 " --assets "$work/overlay"
 
-for f in guide title shop play death result finish; do
+# The first cloud: a thundercloud straight ahead at the height the bird keeps while it calls; the
+# moment it kills, it flashes under a spark.
+{
+  echo "ID,Param1,Param2,Param3,Param4,Param5,Weight,DifficultLevel"
+  echo "100,0,0,0,0,0,1,0"
+  echo "101,8|4;-20|0,0,0,0,0,1,0"
+  for id in 201 301; do echo "$id,$row,1,0"; done
+} > "$work/overlay/Config/Barrier.csv"
+shoot cloud "2.2 tap clickPlay
+2.5 tap startClick
+3.5 tap callButton
+6 tap callButton
+8.5 tap callButton
+11 tap callButton
+11.62 shot $out/death.png
+11.7 quit
+" --assets "$work/overlay"
+
+for f in loading guide guide2 title shop chosen play pause death result finish finish_result; do
   [ -s "$out/$f.png" ] || { echo "no $f.png was written"; exit 1; }
 done
 echo "screenshots written to $out"

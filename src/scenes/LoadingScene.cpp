@@ -12,6 +12,7 @@
 #include "scenes/PanelTemplates.h"
 #include "ui/DontDestroyObj.h"
 #include "ui/Loading.h"
+#include "ui/LoadingBarLook.h"
 #include "ui/PanelDump.h"
 
 namespace Pelto {
@@ -34,11 +35,22 @@ void SetupLoadingScene(engine::Scene& scene, bool debug) {
     if (engine::RectTransform* fill = bar.fillRect()) {
         auto* image = fill->sceneObject().GetComponent<engine::Image>();
         image->SetSprite(engine::Sprites::Load("Sprite/ui/bar_fill"));
-        image->SetColor(engine::Color::White());
+        image->SetColor({255, 255, 255, 0});  // the look below draws the fill
     }
+    engine::Image& shown = engine::CreateImage(bar.sceneObject(), "shownFill", engine::Sprites::Load("Sprite/ui/bar_fill"), kBar);
+    engine::StretchToParent(engine::RectOf(shown));
+    shown.SetRaycastTarget(false);
+    shown.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    shown.SetFillOrigin(engine::Image::Left);
+    shown.SetFillAmount(0);
 
     auto* loading = scene.CreateObject("Loading")->AddComponent<Loading>();
     loading->m_loadingSlider = &bar;
+    auto* look = bar.sceneObject().AddComponent<LoadingBarLook>();
+    look->m_loading = loading;
+    look->m_fill = &shown;
+    // full a moment before the first look's wait ends, when a quick load's game scene comes in
+    look->m_fillTime = loading->m_waitTimeSecs - 0.2f;
 
     // The dump lists the panels here too, all of them hidden.
     RegisterPanelDump();

@@ -10,6 +10,7 @@
 #include "ui/DebugPanel.h"
 #include "ui/DontDestroyObj.h"
 #include "ui/Loading.h"
+#include "ui/LoadingBarLook.h"
 #include "ui/LogTool.h"
 
 #include <algorithm>
@@ -48,6 +49,28 @@ TEST_F(LoadingTest, AQuickLoadShowsTheStartingBarForOneWaitThenTheGame) {
     EXPECT_FLOAT_EQ(bar->value(), 0);
     Until(1.6);
     EXPECT_EQ(Scene(), 1);
+}
+
+TEST_F(LoadingTest, TheBarIsSeenFullBeforeAQuickLoadSwitchesAndNeverAheadOfASlowOne) {
+    Start(0.25f);
+    auto* look = Get<Pelto::LoadingBarLook>("LoadingCanvas/loadingSlider");
+    ASSERT_NE(look, nullptr);
+    Until(0.6);
+    EXPECT_GT(look->shown(), 0.0f);
+    EXPECT_LT(look->shown(), 1.0f);
+    Until(1.4);
+    EXPECT_EQ(Scene(), 0);
+    EXPECT_FLOAT_EQ(look->shown(), 1.0f);  // drawn full in the frames before the switch
+
+    engine::World::Get().Reset();
+    engine::Time::Reset();
+    Start(4.0f);
+    look = Get<Pelto::LoadingBarLook>("LoadingCanvas/loadingSlider");
+    Until(2.0);
+    EXPECT_LE(look->shown(), 0.9f * 2.0f / 4.0f + 0.02f);
+    Until(4.45);
+    EXPECT_EQ(Scene(), 0);
+    EXPECT_FLOAT_EQ(look->shown(), 1.0f);
 }
 
 TEST_F(LoadingTest, ASlowLoadIsLookedAtAfterEveryWaitAndTheBarMovesInSteps) {
