@@ -21,6 +21,7 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::uint8_t baseAlpha = 255;  // text drawn in a translucent colour
+    bool opaque = false;           // every pixel fully opaque: copied without blending when untinted
 };
 
 namespace {
@@ -49,14 +50,21 @@ struct Entry {
     long lastUsed = 0;
 };
 
+// The bytes a texture keeps (its pixels; an entry without a picture counts a little).
+long BytesOf(const Entry& e) {
+    return e.texture ? 4L * e.texture->width * e.texture->height + 64 : 64;
+}
+
 // Cache keys, compared without building a string on a hit.
 struct SpriteKeyView {
     std::string_view file;
     int width, height;
+    int mirror;  // bit 0: mirrored across, bit 1: upside down
 };
 struct SpriteKey {
     std::string file;
     int width, height;
+    int mirror;
 };
 struct TextKeyView {
     std::string_view text;
@@ -73,6 +81,7 @@ template <typename A, typename B>
 bool SpriteLess(const A& a, const B& b) {
     if (a.width != b.width) return a.width < b.width;
     if (a.height != b.height) return a.height < b.height;
+    if (a.mirror != b.mirror) return a.mirror < b.mirror;
     return std::string_view(a.file) < std::string_view(b.file);
 }
 struct SpriteKeyLess {
@@ -105,6 +114,8 @@ struct State {
     long frame = 1;
     std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
     std::map<TextKey, Entry, TextKeyLess> texts;
+    long spriteBytes = 0;
+    long textBytes = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
@@ -123,24 +134,41 @@ std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
-template <typename Map>
-void DropCache(Map& cache) {
-    cache.clear();  // the deleters free the textures
+void DropSprites() {
+    S().sprites.clear();  // the deleters free the textures
+    S().spriteBytes = 0;
 }
 
-// Makes room for one more entry: drops the entry least recently asked for, unless it was asked for
-// in the current frame (someone may still draw it).
+void DropTexts() {
+    S().texts.clear();
+    S().textBytes = 0;
+}
+
+
+
+// Keeps a cache within its budget of bytes: drops the entries least recently asked for, but never one
+// asked for in the current frame (someone may still draw it).
 template <typename Map>
-void Trim(Map& cache, size_t limit) {
-    while (cache.size() >= limit) {
+void Trim(Map& cache, long& bytes, long budget) {
+    while (bytes > budget && !cache.empty()) {
         auto oldest = cache.end();
         for (auto it = cache.begin(); it != cache.end(); ++it) {
             if (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
         }
         if (oldest == cache.end() || oldest->second.lastUsed >= S().frame) return;
+        bytes -= BytesOf(oldest->second);
         cache.erase(oldest);
     }
 }
+
+// Pictures kept beyond those drawn this frame: a few screens' worth.
+long SpriteBudget() {
+    const RectF v = S().view;
+    return std::max(Renderer::kSpriteCacheMinBytes, static_cast<long>(Renderer::kSpriteCacheScreens * 4 * v.w * v.h));
+}
+
+void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget()); }
+void TrimTexts() { Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes); }
 
 void ApplyView() {
     State& s = S();
@@ -157,20 +185,78 @@ void FitTarget(int width, int height) {
     ApplyView();
 }
 
+// True when every pixel of a 32-bit surface with an alpha channel is fully opaque.
+bool AllOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4) return false;
+    if (f->Amask == 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+// Mirrors a 32-bit surface in place: across (bit 0 of `mirror`) and upside down (bit 1).
+void Mirror(SDL_Surface* surface, int mirror) {
+    if (!surface || mirror == 0 || surface->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    const int w = surface->w;
+    const int h = surface->h;
+    if (mirror & 1) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    if (mirror & 2) {
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(pixels + y * surface->pitch, pixels + y * surface->pitch + w * 4,
+                             pixels + (h - 1 - y) * surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, surface);
     const int w = surface->w;
     const int h = surface->h;
+    const bool opaque = handle && AllOpaque(surface);
     SDL_FreeSurface(surface);
     if (!handle) return nullptr;
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     TexturePtr t(new Texture);
     t->handle = handle;
     t->width = w;
     t->height = h;
+    t->opaque = opaque;
     return t;
+}
+
+// The picture stretched to exactly `w` × `h` (the vector rasteriser keeps the picture's aspect and
+// gives a smaller one): stretched once here rather than at every copy.
+SDL_Surface* StretchTo(SDL_Surface* surface, int w, int h) {
+    if (!surface || (surface->w == w && surface->h == h)) return surface;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+    if (out && SDL_SoftStretchLinear(surface, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    if (!out) return surface;  // drawn stretched, as it comes
+    SDL_FreeSurface(surface);
+    return out;
 }
 
 bool EnsureTtf() {
@@ -255,7 +341,10 @@ SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
 
 void Modulate(const Texture* texture, Color tint) {
     SDL_SetTextureColorMod(texture->handle, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture->handle, static_cast<Uint8>(tint.a * texture->baseAlpha / 255));
+    const auto alpha = static_cast<Uint8>(tint.a * texture->baseAlpha / 255);
+    SDL_SetTextureAlphaMod(texture->handle, alpha);
+    // An opaque picture drawn see-through blends; drawn whole, it is copied.
+    if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace
@@ -305,8 +394,8 @@ bool Renderer::OpenWindow(SDL_Window* window) {
 
 void Renderer::Shutdown() {
     State& s = S();
-    DropCache(s.sprites);
-    DropCache(s.texts);
+    DropSprites();
+    DropTexts();
     s.brokenSprites.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
@@ -339,7 +428,7 @@ void Renderer::OnResize() {
     if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     const RectF before = s.view;
     FitTarget(w, h);
-    if (before.w != s.view.w || before.h != s.view.h) DropCache(s.sprites);
+    if (before.w != s.view.w || before.h != s.view.h) DropSprites();
 }
 
 bool Renderer::ready() const { return S().renderer != nullptr; }
@@ -418,8 +507,11 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     if (angleDegrees == 0 && flip == 0) {
         SDL_RenderCopyF(s.renderer, texture->handle, nullptr, &r);
     } else {
+        // Turned or mirrored copies go through a turned picture: edges may come out translucent.
+        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(s.renderer, texture->handle, nullptr, &r, angleDegrees, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_NONE);
     }
 }
 
@@ -456,6 +548,11 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
 // ---- cached pictures
 
 const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) {
+    return SpriteTexture(sprite, pixelWidth, pixelHeight, false, false);
+}
+
+const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight, bool mirrorX,
+                                       bool mirrorY) {
     State& s = S();
     if (!s.renderer || sprite.file.empty()) return nullptr;
     // A bitmap is made once at its own size and scaled when drawn; a vector once per size.
@@ -464,23 +561,24 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         w = std::clamp(pixelWidth, 1, kMaxRasterSide);
         h = std::clamp(pixelHeight, 1, kMaxRasterSide);
     }
+    const int mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
     const std::string& file = sprite.file.native();
-    const SpriteKeyView key{file, w, h};
+    const SpriteKeyView key{file, w, h, mirror};
     if (auto it = s.sprites.find(key); it != s.sprites.end()) {
         it->second.lastUsed = s.frame;
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
-    Trim(s.sprites, kSpriteCacheLimit);
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
             SDL_RWclose(rw);
         }
     } else {
         surface = IMG_Load(file.c_str());
     }
+    Mirror(surface, mirror);
     ++s.stats.spriteRasters;
     TexturePtr texture = MakeTexture(surface);
     if (!texture) {
@@ -488,8 +586,11 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         s.brokenSprites.emplace(file);
         return nullptr;
     }
-    auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h}, Entry{std::move(texture), s.frame});
-    (void)added;
+    auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h, mirror}, Entry{std::move(texture), s.frame});
+    if (added) s.spriteBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimSprites();
+    return out;
     return it->second.texture.get();
 }
 
@@ -503,7 +604,6 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
     }
     TTF_Font* font = Font(pixelSize);
     if (!font) return nullptr;
-    Trim(s.texts, kTextCacheLimit);
     const std::string text(utf8);
     const SDL_Color opaque{color.r, color.g, color.b, 255};
     SDL_Surface* surface = text.find('\n') == std::string::npos
@@ -517,8 +617,10 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
         Log::Warning("text \"{}\" cannot be drawn: {}", text, TTF_GetError());
     }
     auto [it, added] = s.texts.emplace(TextKey{text, pixelSize, Pack(color)}, Entry{std::move(texture), s.frame});
-    (void)added;
-    return it->second.texture.get();
+    if (added) s.textBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimTexts();
+    return out;
 }
 
 Vec2 Renderer::TextureSize(const Texture* texture) {
@@ -595,6 +697,8 @@ Renderer::Stats Renderer::stats() const {
     Stats out = S().stats;
     out.spriteCacheSize = static_cast<int>(S().sprites.size());
     out.textCacheSize = static_cast<int>(S().texts.size());
+    out.spriteCacheBytes = S().spriteBytes;
+    out.textCacheBytes = S().textBytes;
     return out;
 }
 
