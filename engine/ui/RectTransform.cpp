@@ -154,11 +154,20 @@ void RectTransform::ApplyTree() {
 }
 
 void RectTransform::UpdateLayout() {
-    // Shapes are laid out when they change; what is left is moves made through the Transform. With
-    // no transform of the subtree set since the last layout there is nothing to take in.
-    if (_laidOutStamp != 0 && NewestStamp(*this) <= _laidOutStamp) return;
-    ResolveTree();
-    ApplyTree();
+    // Shapes are laid out when they change; what is left is moves made through the Transform. A
+    // subtree with no transform set since the last layout has nothing to take in. This rectangle's
+    // own move (a canvas following the camera) moves its subtree without changing its layout.
+    const unsigned long since = _laidOutStamp;
+    auto changed = [since](const Transform& t) { return since == 0 || NewestStamp(t) > since; };
+    const int n = childCount();
+    Resolve();
+    for (int i = 0; i < n; ++i) {
+        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ResolveTree();
+    }
+    Apply();
+    for (int i = 0; i < n; ++i) {
+        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ApplyTree();
+    }
     _laidOutStamp = GlobalChangeStamp();
 }
 
