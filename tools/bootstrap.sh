@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev libfmt-dev nlohmann-json3-dev libcxxopts-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xdotool xauth ccache
+  vorbis-tools valgrind time
 )
 
 missing=()
