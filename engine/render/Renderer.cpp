@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,10 @@ struct Texture {
     int height = 0;
     std::uint8_t baseAlpha = 255;  // text drawn in a translucent colour
     bool opaque = false;           // every pixel fully opaque: copied without blending when untinted
+    // A large picture in tiles of kTile × kTile pixels, row by row: kClear (nothing to draw),
+    // kSolid (copied without blending) or kMixed (blended). Empty for small or opaque pictures.
+    std::vector<std::uint8_t> tiles;
+    int tileColumns = 0;
 };
 
 namespace {
@@ -29,6 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxRasterSide = 4096;
+// Pictures of this many pixels or more are drawn tile by tile: their fully transparent tiles are
+// skipped, their fully opaque ones copied (a sky layer, a start picture: mostly one or the other).
+constexpr int kTile = 16;
+constexpr long kTiledPixels = 128L * 128L;
+enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
 constexpr int kFontLimit = 24;
 constexpr float kMinAspect = 4.0f / 3.0f;
 constexpr float kMaxAspect = 21.0f / 9.0f;
@@ -205,6 +215,36 @@ bool AllOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// The kind of each kTile × kTile tile of a 32-bit surface with an alpha channel; empty when there
+// are no tiles worth drawing apart (all mixed) or the format has no alpha.
+std::vector<std::uint8_t> Tiles(SDL_Surface* surface, int& columns) {
+    const SDL_PixelFormat* f = surface->format;
+    columns = 0;
+    if (f->BytesPerPixel != 4 || f->Amask == 0) return {};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+    const int cols = (surface->w + kTile - 1) / kTile;
+    const int rows = (surface->h + kTile - 1) / kTile;
+    std::vector<std::uint8_t> out(static_cast<size_t>(cols) * rows, kClear);
+    std::vector<std::uint8_t> seen(static_cast<size_t>(cols) * rows, 0);  // bit 0: a clear pixel, bit 1: a solid one, bit 2: another
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        std::uint8_t* line = &seen[static_cast<size_t>(y / kTile) * cols];
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 a = row[x] & f->Amask;
+            line[x / kTile] |= a == 0 ? 1 : a == f->Amask ? 2 : 4;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    bool apart = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = seen[i] == 1 ? kClear : seen[i] == 2 ? kSolid : kMixed;
+        apart = apart || out[i] != kMixed;
+    }
+    if (!apart) return {};
+    columns = cols;
+    return out;
+}
+
 // Mirrors a 32-bit surface in place: across (bit 0 of `mirror`) and upside down (bit 1).
 void Mirror(SDL_Surface* surface, int mirror) {
     if (!surface || mirror == 0 || surface->format->BytesPerPixel != 4) return;
@@ -233,6 +273,9 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     const int w = surface->w;
     const int h = surface->h;
     const bool opaque = handle && AllOpaque(surface);
+    std::vector<std::uint8_t> tiles;
+    int tileColumns = 0;
+    if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) tiles = Tiles(surface, tileColumns);
     SDL_FreeSurface(surface);
     if (!handle) return nullptr;
     SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -242,6 +285,8 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     t->width = w;
     t->height = h;
     t->opaque = opaque;
+    t->tiles = std::move(tiles);
+    t->tileColumns = tileColumns;
     return t;
 }
 
@@ -338,6 +383,21 @@ float WidestLine(TTF_Font* font, std::string_view text) {
 }
 
 SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
+
+// The copy in the counters: what it covers of the view, and how.
+void Count(const Texture* texture, RectF dst, Color tint, bool turned) {
+    Renderer::Stats& st = S().stats;
+    ++st.copies;
+    const int w = Renderer::CoveredPixels(dst.w);
+    const int h = Renderer::CoveredPixels(dst.h);
+    if (w != texture->width || h != texture->height) ++st.stretchedCopies;
+    if (turned) ++st.turnedCopies;
+    const float x0 = std::max(0.0f, dst.x), y0 = std::max(0.0f, dst.y);
+    const float x1 = std::min(S().view.w, dst.x + dst.w), y1 = std::min(S().view.h, dst.y + dst.h);
+    const long seen = x1 > x0 && y1 > y0 ? static_cast<long>((x1 - x0) * (y1 - y0)) : 0;
+    const bool blended = turned || !texture->opaque || tint.a * texture->baseAlpha / 255 < 255;
+    (blended ? st.blendedPixels : st.copiedPixels) += seen;
+}
 
 void Modulate(const Texture* texture, Color tint) {
     SDL_SetTextureColorMod(texture->handle, tint.r, tint.g, tint.b);
@@ -493,8 +553,45 @@ void Renderer::FillRect(RectF dst, Color color) {
     if (!s.renderer || color.a == 0) return;
     SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
+    ++s.stats.fills;
     const SDL_FRect r = ToSdl(dst);
     SDL_RenderFillRectF(s.renderer, &r);
+}
+
+// An unscaled copy of a tiled picture: along each row of tiles, runs of one kind; clear runs and
+// runs off the view are left out, solid ones copied, mixed ones blended. The same pixels as one
+// blended copy: a clear pixel blends to the pixel under it, a solid one to itself.
+void DrawTiles(const Texture& texture, RectF dst) {
+    State& s = S();
+    // Where the software renderer puts the whole copy (it truncates after adding the viewport's corner).
+    const int vx = static_cast<int>(s.view.x);
+    const int vy = static_cast<int>(s.view.y);
+    const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
+    const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
+    const int rows = static_cast<int>(texture.tiles.size()) / texture.tileColumns;
+    const int viewW = static_cast<int>(s.view.w);
+    const int viewH = static_cast<int>(s.view.h);
+    for (int ty = 0; ty < rows; ++ty) {
+        const int sy = ty * kTile;
+        const int sh = std::min(kTile, texture.height - sy);
+        if (y0 + sy + sh <= 0 || y0 + sy >= viewH) continue;
+        const std::uint8_t* row = &texture.tiles[static_cast<size_t>(ty) * texture.tileColumns];
+        int tx = 0;
+        while (tx < texture.tileColumns) {
+            const std::uint8_t kind = row[tx];
+            int end = tx + 1;
+            while (end < texture.tileColumns && row[end] == kind) ++end;
+            const int sx = tx * kTile;
+            const int sw = std::min(end * kTile, texture.width) - sx;
+            tx = end;
+            if (kind == kClear || x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+            SDL_SetTextureBlendMode(texture.handle, kind == kSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect src{sx, sy, sw, sh};
+            const SDL_Rect to{x0 + sx, y0 + sy, sw, sh};
+            SDL_RenderCopy(s.renderer, texture.handle, &src, &to);
+        }
+    }
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees, bool flipX, bool flipY,
@@ -504,7 +601,11 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     Modulate(texture, tint);
     const SDL_FRect r = ToSdl(dst);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (angleDegrees == 0 && flip == 0) {
+    Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
+    if (angleDegrees == 0 && flip == 0 && !texture->tiles.empty() && tint.a == 255 && texture->baseAlpha == 255 &&
+        CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height) {
+        DrawTiles(*texture, dst);
+    } else if (angleDegrees == 0 && flip == 0) {
         SDL_RenderCopyF(s.renderer, texture->handle, nullptr, &r);
     } else {
         // Turned or mirrored copies go through a turned picture: edges may come out translucent.
@@ -525,6 +626,9 @@ void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, 
                        static_cast<int>(std::lround(source.h * texture->height))};
     if (src.w <= 0 || src.h <= 0) return;
     const SDL_FRect r = ToSdl(dst);
+    ++s.stats.copies;
+    if (src.w != CoveredPixels(dst.w) || src.h != CoveredPixels(dst.h)) ++s.stats.stretchedCopies;
+    s.stats.blendedPixels += static_cast<long>(dst.w * dst.h);
     SDL_RenderCopyF(s.renderer, texture->handle, &src, &r);
 }
 
@@ -539,6 +643,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
         SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    ++s.stats.geometryDraws;
     constexpr int stride = static_cast<int>(sizeof(Vertex));
     SDL_RenderGeometryRaw(s.renderer, handle, &vertices[0].position.x, stride,
                           reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride, &vertices[0].uv.x, stride,

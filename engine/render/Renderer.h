@@ -122,6 +122,16 @@ public:
         int textCacheSize = 0;
         long spriteCacheBytes = 0;  // pixels kept, 4 bytes each
         long textCacheBytes = 0;
+        // Since the target was opened: copies of pictures, and of those the ones stretched (the
+        // picture is not the covered size), turned or mirrored (through a temporary picture), and
+        // the pixels they cover, blended or copied; triangle batches; filled rectangles.
+        long copies = 0;
+        long stretchedCopies = 0;
+        long turnedCopies = 0;
+        long blendedPixels = 0;
+        long copiedPixels = 0;
+        long geometryDraws = 0;
+        long fills = 0;
     };
     Stats stats() const;
     // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for
