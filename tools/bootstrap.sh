@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev fonts-dejavu-core fonts-wqy-microhei xvfb xdotool xauth ccache
   clang libclang-rt-14-dev
+  vorbis-tools valgrind time
 )
 
 missing=()

@@ -17,10 +17,16 @@ constexpr int kChunkSamples = 1024;
 // A voice set to loop this soon after it started is simply started again, looping.
 constexpr Uint64 kRestartWindowMs = 100;
 constexpr double kForever = std::numeric_limits<double>::infinity();
+// Clips this long or longer (the music) are streamed: decoded bit by bit on the mixer's thread as they
+// play, never decoded whole (seconds of decoding and megabytes of samples, on the frame that starts
+// them). One plays streamed at a time; another long clip meanwhile plays decoded.
+constexpr double kStreamSeconds = 8.0;
 
 struct VoiceState {
     const void* owner = nullptr;
     Mix_Chunk* chunk = nullptr;  // device only
+    Mix_Music* music = nullptr;  // device only: streamed instead of a chunk
+    Uint64 expireTicks = 0;      // streamed and set to stop at the end of its pass: SDL ticks of that end
     double length = 0;           // seconds of one pass
     double startReal = 0;        // Time::realtimeSinceStartup() at the start (silent)
     double endsAt = 0;           // silent: the real time it ends at; kForever while looping
@@ -37,6 +43,7 @@ struct State {
     long serial = 0;
     VoiceState voices[AudioSystem::kVoices];
     std::map<std::string, Mix_Chunk*, std::less<>> chunks;  // by file; null: cannot be decoded (said once)
+    std::map<std::string, Mix_Music*, std::less<>> musics;  // by file; null: cannot be streamed
     std::map<std::string, int, std::less<>> plays;
     long totalPlays = 0;
 };
@@ -59,6 +66,7 @@ VoiceState* Owned(AudioSystem::Voice v, const void* owner) {
 bool Busy(int channel) {
     const VoiceState& voice = S().voices[channel];
     if (!voice.active) return false;
+    if (S().device && voice.music) return Mix_PlayingMusic() != 0 || voice.reloop;
     if (S().device) return Mix_Playing(channel) != 0 || voice.reloop;
     return Time::realtimeSinceStartup() < voice.endsAt;
 }
@@ -69,7 +77,13 @@ int FreeVoice() {
         if (!Busy(i)) return i;
         if (S().voices[i].serial < S().voices[oldest].serial) oldest = i;
     }
-    if (S().device) Mix_HaltChannel(oldest);
+    if (S().device) {
+        if (S().voices[oldest].music) {
+            Mix_HaltMusic();
+        } else {
+            Mix_HaltChannel(oldest);
+        }
+    }
     return oldest;
 }
 
@@ -96,11 +110,33 @@ Mix_Chunk* ChunkFor(const AudioClip& clip) {
     return chunk;
 }
 
+// The stream of a long clip, or null when it cannot be streamed (it is then decoded whole).
+Mix_Music* MusicFor(const AudioClip& clip) {
+    State& s = S();
+    const std::string& file = clip.file.native();
+    if (auto it = s.musics.find(file); it != s.musics.end()) return it->second;
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    s.musics.emplace(file, music);
+    return music;
+}
+
+// The voice that holds the stream, or null.
+VoiceState* StreamingVoice() {
+    for (int i = 0; i < AudioSystem::kVoices; ++i) {
+        if (S().voices[i].music && Busy(i)) return &S().voices[i];
+    }
+    return nullptr;
+}
+
 void FreeChunks() {
     for (auto& [file, chunk] : S().chunks) {
         if (chunk) Mix_FreeChunk(chunk);
     }
     S().chunks.clear();
+    for (auto& [file, music] : S().musics) {
+        if (music) Mix_FreeMusic(music);
+    }
+    S().musics.clear();
 }
 
 }  // namespace
@@ -133,6 +169,7 @@ void AudioSystem::Close() {
     State& s = S();
     if (s.device) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         FreeChunks();
         Mix_CloseAudio();
         Mix_Quit();
@@ -148,13 +185,19 @@ bool AudioSystem::silent() { return !S().device; }
 void AudioSystem::Pause() {
     if (S().paused) return;
     S().paused = true;
-    if (S().device) Mix_Pause(-1);
+    if (S().device) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    }
 }
 
 void AudioSystem::Resume() {
     if (!S().paused) return;
     S().paused = false;
-    if (S().device) Mix_Resume(-1);
+    if (S().device) {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 bool AudioSystem::paused() { return S().paused; }
@@ -164,6 +207,17 @@ void AudioSystem::Update() {
     if (!s.device) return;
     for (int i = 0; i < kVoices; ++i) {
         VoiceState& voice = s.voices[i];
+        if (voice.active && voice.music) {
+            if (voice.reloop && Mix_PlayingMusic() == 0) {
+                voice.reloop = false;
+                voice.startTicks = SDL_GetTicks64();
+                if (Mix_PlayMusic(voice.music, -1) < 0) voice.active = false;
+            } else if (voice.expireTicks != 0 && SDL_GetTicks64() >= voice.expireTicks) {
+                voice.expireTicks = 0;
+                Mix_HaltMusic();
+            }
+            continue;
+        }
         if (voice.active && voice.reloop && Mix_Playing(i) == 0) {
             voice.reloop = false;
             voice.startTicks = SDL_GetTicks64();
@@ -200,16 +254,19 @@ AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, float volume, bool 
     ++s.totalPlays;
 
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
     if (s.device) {
-        chunk = ChunkFor(clip);
-        if (!chunk) return kNoVoice;
+        if (clip.length >= kStreamSeconds && !StreamingVoice()) music = MusicFor(clip);
+        if (!music) chunk = ChunkFor(clip);
+        if (!music && !chunk) return kNoVoice;
     }
     const int channel = FreeVoice();
     VoiceState& voice = s.voices[channel];
     voice = {};
     voice.owner = owner;
     voice.chunk = chunk;
-    voice.length = s.device ? ChunkSeconds(chunk) : clip.length;
+    voice.music = music;
+    voice.length = !s.device || music ? clip.length : ChunkSeconds(chunk);
     voice.startReal = Time::realtimeSinceStartup();
     voice.endsAt = loop ? kForever : voice.startReal + voice.length;
     voice.serial = ++s.serial;
@@ -217,6 +274,16 @@ AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, float volume, bool 
     voice.active = true;
     if (s.device) {
         voice.startTicks = SDL_GetTicks64();
+        if (music) {
+            Mix_VolumeMusic(MixVolume(volume));
+            if (Mix_PlayMusic(music, loop ? -1 : 0) < 0) {
+                Log::Warning("audio clip {} cannot be played: {}", clip.name, Mix_GetError());
+                voice.active = false;
+                return kNoVoice;
+            }
+            if (s.paused) Mix_PauseMusic();
+            return Handle(channel, voice.serial);
+        }
         Mix_Volume(channel, MixVolume(volume));
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
             Log::Warning("audio clip {} cannot be played: {}", clip.name, Mix_GetError());
@@ -231,7 +298,13 @@ AudioSystem::Voice AudioSystem::Start(const AudioClip& clip, float volume, bool 
 bool AudioSystem::IsPlaying(Voice v, const void* owner) { return Owned(v, owner) && Busy(ChannelOf(v)); }
 
 void AudioSystem::SetVolume(Voice v, const void* owner, float volume) {
-    if (Owned(v, owner) && S().device) Mix_Volume(ChannelOf(v), MixVolume(volume));
+    VoiceState* voice = Owned(v, owner);
+    if (!voice || !S().device) return;
+    if (voice->music) {
+        Mix_VolumeMusic(MixVolume(volume));
+    } else {
+        Mix_Volume(ChannelOf(v), MixVolume(volume));
+    }
 }
 
 void AudioSystem::SetLoop(Voice v, const void* owner, bool loop) {
@@ -253,10 +326,16 @@ void AudioSystem::SetLoop(Voice v, const void* owner, bool loop) {
     const Uint64 elapsedMs = SDL_GetTicks64() - voice->startTicks;
     if (loop) {
         voice->reloop = false;
+        voice->expireTicks = 0;
         if (elapsedMs < kRestartWindowMs) {
             // Barely begun: begin again, looping; nobody hears the difference.
             voice->startTicks = SDL_GetTicks64();
-            Mix_PlayChannel(channel, voice->chunk, -1);
+            if (voice->music) {
+                Mix_PlayMusic(voice->music, -1);
+                if (S().paused) Mix_PauseMusic();
+            } else {
+                Mix_PlayChannel(channel, voice->chunk, -1);
+            }
         } else {
             voice->reloop = true;
         }
@@ -265,14 +344,25 @@ void AudioSystem::SetLoop(Voice v, const void* owner, bool loop) {
     } else if (voice->length > 0) {
         const double elapsed = static_cast<double>(elapsedMs) / 1000.0;
         const double left = voice->length - std::fmod(elapsed, voice->length);
-        Mix_ExpireChannel(channel, static_cast<int>(std::ceil(left * 1000.0)));
+        const int leftMs = static_cast<int>(std::ceil(left * 1000.0));
+        if (voice->music) {
+            voice->expireTicks = SDL_GetTicks64() + static_cast<Uint64>(leftMs);
+        } else {
+            Mix_ExpireChannel(channel, leftMs);
+        }
     }
 }
 
 void AudioSystem::Stop(Voice v, const void* owner) {
     VoiceState* voice = Owned(v, owner);
     if (!voice) return;
-    if (S().device) Mix_HaltChannel(ChannelOf(v));
+    if (S().device) {
+        if (voice->music) {
+            Mix_HaltMusic();
+        } else {
+            Mix_HaltChannel(ChannelOf(v));
+        }
+    }
     *voice = {};
 }
 

@@ -49,6 +49,7 @@ struct Rotation {
     static constexpr Rotation HalfTurnY() { return {true, 0}; }
 
     Vec3 Apply(Vec3 v) const {
+        if (angleZ == 0) return halfTurnY ? Vec3{-v.x, v.y, -v.z} : v;  // most objects: no sine, no cosine
         const float r = angleZ * 3.14159265358979f / 180.0f;
         const float c = std::cos(r), s = std::sin(r);
         Vec3 out{c * v.x - s * v.y, s * v.x + c * v.y, v.z};

@@ -114,6 +114,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         const Vec3 ps = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         _transform->SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+    } else {
+        // The same local placement under another parent: the world placement changed all the same.
+        _transform->SetLocalPosition(_transform->localPosition());
     }
     World::Get().RefreshLiveness(*this);
 }

@@ -13,7 +13,8 @@ class SceneObject;
 
 class Transform : public Object {
 public:
-    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    // A new transform counts as a change: whatever follows placements (physics, layout) looks at it.
+    explicit Transform(SceneObject& owner) : _owner(&owner) { Touch(); }
     ~Transform() override = default;
 
     SceneObject& sceneObject() const { return *_owner; }
@@ -59,6 +60,9 @@ public:
     unsigned long changeStamp() const { return _stamp; }
     static unsigned long GlobalChangeStamp() { return _globalStamp; }
 
+    // True for a RectTransform (asked for every rectangle at every layout: cheaper than a cast).
+    bool isRectTransform() const { return _isRect; }
+
 protected:
     void Touch() { _stamp = ++_globalStamp; }
 
@@ -66,6 +70,7 @@ protected:
     Vec3 _localPosition{0, 0, 0};
     Rotation _localRotation{};
     Vec3 _localScale{1, 1, 1};
+    bool _isRect = false;
 
 private:
     unsigned long _stamp = 0;

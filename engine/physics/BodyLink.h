@@ -24,6 +24,9 @@ struct BodyLink {
     Vec2 bodyPosition;
     float bodyAngle = 0;  // radians
     int index = -1;       // in the physics world's list of links
+    // Transform::GlobalChangeStamp() when the two were last found in step: while no transform up the
+    // owner's chain has a newer stamp, nothing moved and the pull is skipped.
+    unsigned long syncedStamp = 0;
 };
 
 }  // namespace engine

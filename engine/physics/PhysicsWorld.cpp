@@ -12,6 +12,13 @@ namespace engine {
 namespace {
 // A frame's game time summed from float steps may fall a hair short of a whole fixed step.
 constexpr double kStepEpsilon = 1e-6;
+
+// The newest change stamp of a transform and its ancestors.
+unsigned long ChainStamp(const Transform& t) {
+    unsigned long newest = 0;
+    for (const Transform* p = &t; p; p = p->parent()) newest = std::max(newest, p->changeStamp());
+    return newest;
+}
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -70,6 +77,7 @@ b2Body* PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type, bool enabled) 
     link.position = t.position();
     link.rotation = t.rotation();
     link.scale = t.lossyScale();
+    link.syncedStamp = Transform::GlobalChangeStamp();
     b2BodyDef def;
     def.type = type;
     def.position.Set(link.position.x, link.position.y);
@@ -151,6 +159,9 @@ void PhysicsWorld::ApplyDeferred() {
 // its velocity only along the axes the code left alone.
 void PhysicsWorld::PullFromTransform(BodyLink& link) {
     const Transform& t = link.owner->transform();
+    // Nothing up the chain was set since the last sync: the placement is the one already pulled.
+    if (ChainStamp(t) <= link.syncedStamp) return;
+    link.syncedStamp = Transform::GlobalChangeStamp();
     const Vec3 p = t.position();
     const Rotation r = t.rotation();
     const Vec3 s = t.lossyScale();
@@ -208,12 +219,16 @@ void PhysicsWorld::PushToTransform(BodyLink& link) {
     link.rotation = t.rotation();
     link.bodyPosition = {at.x, at.y};
     link.bodyAngle = angle;
+    link.syncedStamp = Transform::GlobalChangeStamp();
 }
 
 void PhysicsWorld::SyncTransforms() {
     if (_stepping) return;
     ApplyDeferred();
+    // No transform anywhere was set since the last full pull: every body is where it was.
+    if (Transform::GlobalChangeStamp() == _pulledStamp) return;
     for (size_t i = 0; i < _links.size(); ++i) PullFromTransform(*_links[i]);
+    _pulledStamp = Transform::GlobalChangeStamp();
 }
 
 // ---- stepping
@@ -240,6 +255,7 @@ void PhysicsWorld::Step(float dt) {
     _stepping = true;
     ApplyDeferred();
     for (size_t i = 0; i < _links.size(); ++i) PullFromTransform(*_links[i]);
+    _pulledStamp = Transform::GlobalChangeStamp();
     for (BodyLink* link : _links) {
         if (link->rigidbody) link->rigidbody->BeforeStep();
     }

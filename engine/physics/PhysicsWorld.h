@@ -88,6 +88,8 @@ private:
     std::unique_ptr<b2World> _world;
     bool _worldUsed = false;  // has held a body since it was made
     std::vector<BodyLink*> _links;
+    // Transform::GlobalChangeStamp() after the last pull of every link.
+    unsigned long _pulledStamp = ~0UL;
     std::vector<Pair> _pairs;
     std::vector<Delivery> _deliveries;
     std::vector<Ref<BoxCollider2D>> _deferred, _deferredRunning;

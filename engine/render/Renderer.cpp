@@ -28,6 +28,11 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::uint8_t baseAlpha = 255;  // text drawn in a translucent colour
+    bool opaque = false;           // every pixel fully opaque: copied without blending when untinted
+    // A large picture in tiles of kTile × kTile pixels, row by row: kClear (nothing to draw),
+    // kSolid (copied without blending) or kMixed (blended). Empty for small or opaque pictures.
+    std::vector<std::uint8_t> tiles;
+    int tileColumns = 0;
 };
 
 namespace {
@@ -35,6 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxRasterSide = 4096;
+// Pictures of this many pixels or more are drawn tile by tile: their fully transparent tiles are
+// skipped, their fully opaque ones copied (a sky layer, a start picture: mostly one or the other).
+constexpr int kTile = 16;
+constexpr long kTiledPixels = 128L * 128L;
+enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
 constexpr int kFontLimit = 24;
 constexpr float kMinAspect = 4.0f / 3.0f;
 constexpr float kMaxAspect = 21.0f / 9.0f;
@@ -64,14 +74,21 @@ struct Entry {
     long lastUsed = 0;
 };
 
+// The bytes a texture keeps (its pixels; an entry without a picture counts a little).
+long BytesOf(const Entry& e) {
+    return e.texture ? 4L * e.texture->width * e.texture->height + 64 : 64;
+}
+
 // Cache keys, compared without building a string on a hit.
 struct SpriteKeyView {
     std::string_view file;
     int width, height;
+    int mirror;  // bit 0: mirrored across, bit 1: upside down
 };
 struct SpriteKey {
     std::string file;
     int width, height;
+    int mirror;
 };
 struct TextKeyView {
     std::string_view text;
@@ -88,6 +105,7 @@ template <typename A, typename B>
 bool SpriteLess(const A& a, const B& b) {
     if (a.width != b.width) return a.width < b.width;
     if (a.height != b.height) return a.height < b.height;
+    if (a.mirror != b.mirror) return a.mirror < b.mirror;
     return std::string_view(a.file) < std::string_view(b.file);
 }
 struct SpriteKeyLess {
@@ -120,6 +138,8 @@ struct State {
     long frame = 1;
     std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
     std::map<TextKey, Entry, TextKeyLess> texts;
+    long spriteBytes = 0;
+    long textBytes = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
@@ -145,24 +165,41 @@ std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
-template <typename Map>
-void DropCache(Map& cache) {
-    cache.clear();  // the deleters free the textures
+void DropSprites() {
+    S().sprites.clear();  // the deleters free the textures
+    S().spriteBytes = 0;
 }
 
-// Makes room for one more entry: drops the entry least recently asked for, unless it was asked for
-// in the current frame (someone may still draw it).
+void DropTexts() {
+    S().texts.clear();
+    S().textBytes = 0;
+}
+
+
+
+// Keeps a cache within its budget of bytes: drops the entries least recently asked for, but never one
+// asked for in the current frame (someone may still draw it).
 template <typename Map>
-void Trim(Map& cache, size_t limit) {
-    while (cache.size() >= limit) {
+void Trim(Map& cache, long& bytes, long budget) {
+    while (bytes > budget && !cache.empty()) {
         auto oldest = cache.end();
         for (auto it = cache.begin(); it != cache.end(); ++it) {
             if (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
         }
         if (oldest == cache.end() || oldest->second.lastUsed >= S().frame) return;
+        bytes -= BytesOf(oldest->second);
         cache.erase(oldest);
     }
 }
+
+// Pictures kept beyond those drawn this frame: a few screens' worth.
+long SpriteBudget() {
+    const RectF v = S().view;
+    return std::max(Renderer::kSpriteCacheMinBytes, static_cast<long>(Renderer::kSpriteCacheScreens * 4 * v.w * v.h));
+}
+
+void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget()); }
+void TrimTexts() { Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes); }
 
 void ApplyView() {
     State& s = S();
@@ -179,20 +216,113 @@ void FitTarget(int width, int height) {
     ApplyView();
 }
 
+// True when every pixel of a 32-bit surface with an alpha channel is fully opaque.
+bool AllOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4) return false;
+    if (f->Amask == 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+// The kind of each kTile × kTile tile of a 32-bit surface with an alpha channel; empty when there
+// are no tiles worth drawing apart (all mixed) or the format has no alpha.
+std::vector<std::uint8_t> Tiles(SDL_Surface* surface, int& columns) {
+    const SDL_PixelFormat* f = surface->format;
+    columns = 0;
+    if (f->BytesPerPixel != 4 || f->Amask == 0) return {};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+    const int cols = (surface->w + kTile - 1) / kTile;
+    const int rows = (surface->h + kTile - 1) / kTile;
+    std::vector<std::uint8_t> out(static_cast<size_t>(cols) * rows, kClear);
+    std::vector<std::uint8_t> seen(static_cast<size_t>(cols) * rows, 0);  // bit 0: a clear pixel, bit 1: a solid one, bit 2: another
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        std::uint8_t* line = &seen[static_cast<size_t>(y / kTile) * cols];
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 a = row[x] & f->Amask;
+            line[x / kTile] |= a == 0 ? 1 : a == f->Amask ? 2 : 4;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    bool apart = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = seen[i] == 1 ? kClear : seen[i] == 2 ? kSolid : kMixed;
+        apart = apart || out[i] != kMixed;
+    }
+    if (!apart) return {};
+    columns = cols;
+    return out;
+}
+
+// Mirrors a 32-bit surface in place: across (bit 0 of `mirror`) and upside down (bit 1).
+void Mirror(SDL_Surface* surface, int mirror) {
+    if (!surface || mirror == 0 || surface->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    const int w = surface->w;
+    const int h = surface->h;
+    if (mirror & 1) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    if (mirror & 2) {
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(pixels + y * surface->pitch, pixels + y * surface->pitch + w * 4,
+                             pixels + (h - 1 - y) * surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, surface);
     const int w = surface->w;
     const int h = surface->h;
+    const bool opaque = handle && AllOpaque(surface);
+    std::vector<std::uint8_t> tiles;
+    int tileColumns = 0;
+    if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) tiles = Tiles(surface, tileColumns);
     SDL_FreeSurface(surface);
     if (!handle) return nullptr;
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     TexturePtr t(new Texture);
     t->handle = handle;
     t->width = w;
     t->height = h;
+    t->opaque = opaque;
+    t->tiles = std::move(tiles);
+    t->tileColumns = tileColumns;
     return t;
+}
+
+// The picture stretched to exactly `w` × `h` (the vector rasteriser keeps the picture's aspect and
+// gives a smaller one): stretched once here rather than at every copy.
+SDL_Surface* StretchTo(SDL_Surface* surface, int w, int h) {
+    if (!surface || (surface->w == w && surface->h == h)) return surface;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+    if (out && SDL_SoftStretchLinear(surface, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    if (!out) return surface;  // drawn stretched, as it comes
+    SDL_FreeSurface(surface);
+    return out;
 }
 
 bool EnsureTtf() {
@@ -235,7 +365,7 @@ void GiveUpFont(std::string file, const std::string& reason) {  // a copy: often
     s.brokenFonts.insert(file);
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
-    DropCache(s.texts);
+    DropTexts();
     s.fontSearched = false;
     s.fontFile.clear();
     s.fontProven = false;
@@ -428,9 +558,27 @@ std::string WriteWhole(const fs::path& file, const std::string& bytes) {
 
 SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
 
+// The copy in the counters: what it covers of the view, and how.
+void Count(const Texture* texture, RectF dst, Color tint, bool turned) {
+    Renderer::Stats& st = S().stats;
+    ++st.copies;
+    const int w = Renderer::CoveredPixels(dst.w);
+    const int h = Renderer::CoveredPixels(dst.h);
+    if (w != texture->width || h != texture->height) ++st.stretchedCopies;
+    if (turned) ++st.turnedCopies;
+    const float x0 = std::max(0.0f, dst.x), y0 = std::max(0.0f, dst.y);
+    const float x1 = std::min(S().view.w, dst.x + dst.w), y1 = std::min(S().view.h, dst.y + dst.h);
+    const long seen = x1 > x0 && y1 > y0 ? static_cast<long>((x1 - x0) * (y1 - y0)) : 0;
+    const bool blended = turned || !texture->opaque || tint.a * texture->baseAlpha / 255 < 255;
+    (blended ? st.blendedPixels : st.copiedPixels) += seen;
+}
+
 void Modulate(const Texture* texture, Color tint) {
     SDL_SetTextureColorMod(texture->handle, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture->handle, static_cast<Uint8>(tint.a * texture->baseAlpha / 255));
+    const auto alpha = static_cast<Uint8>(tint.a * texture->baseAlpha / 255);
+    SDL_SetTextureAlphaMod(texture->handle, alpha);
+    // An opaque picture drawn see-through blends; drawn whole, it is copied.
+    if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace
@@ -480,8 +628,8 @@ bool Renderer::OpenWindow(SDL_Window* window) {
 
 void Renderer::Shutdown() {
     State& s = S();
-    DropCache(s.sprites);
-    DropCache(s.texts);
+    DropSprites();
+    DropTexts();
     s.brokenSprites.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
@@ -518,7 +666,7 @@ void Renderer::OnResize() {
     if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     const RectF before = s.view;
     FitTarget(w, h);
-    if (before.w != s.view.w || before.h != s.view.h) DropCache(s.sprites);
+    if (before.w != s.view.w || before.h != s.view.h) DropSprites();
 }
 
 bool Renderer::ready() const { return S().renderer != nullptr; }
@@ -583,8 +731,45 @@ void Renderer::FillRect(RectF dst, Color color) {
     if (!s.renderer || color.a == 0) return;
     SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
+    ++s.stats.fills;
     const SDL_FRect r = ToSdl(dst);
     SDL_RenderFillRectF(s.renderer, &r);
+}
+
+// An unscaled copy of a tiled picture: along each row of tiles, runs of one kind; clear runs and
+// runs off the view are left out, solid ones copied, mixed ones blended. The same pixels as one
+// blended copy: a clear pixel blends to the pixel under it, a solid one to itself.
+void DrawTiles(const Texture& texture, RectF dst) {
+    State& s = S();
+    // Where the software renderer puts the whole copy (it truncates after adding the viewport's corner).
+    const int vx = static_cast<int>(s.view.x);
+    const int vy = static_cast<int>(s.view.y);
+    const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
+    const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
+    const int rows = static_cast<int>(texture.tiles.size()) / texture.tileColumns;
+    const int viewW = static_cast<int>(s.view.w);
+    const int viewH = static_cast<int>(s.view.h);
+    for (int ty = 0; ty < rows; ++ty) {
+        const int sy = ty * kTile;
+        const int sh = std::min(kTile, texture.height - sy);
+        if (y0 + sy + sh <= 0 || y0 + sy >= viewH) continue;
+        const std::uint8_t* row = &texture.tiles[static_cast<size_t>(ty) * texture.tileColumns];
+        int tx = 0;
+        while (tx < texture.tileColumns) {
+            const std::uint8_t kind = row[tx];
+            int end = tx + 1;
+            while (end < texture.tileColumns && row[end] == kind) ++end;
+            const int sx = tx * kTile;
+            const int sw = std::min(end * kTile, texture.width) - sx;
+            tx = end;
+            if (kind == kClear || x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+            SDL_SetTextureBlendMode(texture.handle, kind == kSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect src{sx, sy, sw, sh};
+            const SDL_Rect to{x0 + sx, y0 + sy, sw, sh};
+            SDL_RenderCopy(s.renderer, texture.handle, &src, &to);
+        }
+    }
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees, bool flipX, bool flipY,
@@ -594,11 +779,18 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     Modulate(texture, tint);
     const SDL_FRect r = ToSdl(dst);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (angleDegrees == 0 && flip == 0) {
+    Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
+    if (angleDegrees == 0 && flip == 0 && !texture->tiles.empty() && tint.a == 255 && texture->baseAlpha == 255 &&
+        CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height) {
+        DrawTiles(*texture, dst);
+    } else if (angleDegrees == 0 && flip == 0) {
         SDL_RenderCopyF(s.renderer, texture->handle, nullptr, &r);
     } else {
+        // Turned or mirrored copies go through a turned picture: edges may come out translucent.
+        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(s.renderer, texture->handle, nullptr, &r, angleDegrees, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_NONE);
     }
 }
 
@@ -612,6 +804,9 @@ void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, 
                        static_cast<int>(std::lround(source.h * texture->height))};
     if (src.w <= 0 || src.h <= 0) return;
     const SDL_FRect r = ToSdl(dst);
+    ++s.stats.copies;
+    if (src.w != CoveredPixels(dst.w) || src.h != CoveredPixels(dst.h)) ++s.stats.stretchedCopies;
+    s.stats.blendedPixels += static_cast<long>(dst.w * dst.h);
     SDL_RenderCopyF(s.renderer, texture->handle, &src, &r);
 }
 
@@ -626,6 +821,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
         SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    ++s.stats.geometryDraws;
     constexpr int stride = static_cast<int>(sizeof(Vertex));
     SDL_RenderGeometryRaw(s.renderer, handle, &vertices[0].position.x, stride,
                           reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride, &vertices[0].uv.x, stride,
@@ -635,6 +831,11 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
 // ---- cached pictures
 
 const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) {
+    return SpriteTexture(sprite, pixelWidth, pixelHeight, false, false);
+}
+
+const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight, bool mirrorX,
+                                       bool mirrorY) {
     State& s = S();
     if (!s.renderer || sprite.file.empty()) return nullptr;
     // A bitmap is made once at its own size and scaled when drawn; a vector once per size.
@@ -643,23 +844,24 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         w = std::clamp(pixelWidth, 1, kMaxRasterSide);
         h = std::clamp(pixelHeight, 1, kMaxRasterSide);
     }
+    const int mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
     const std::string& file = sprite.file.native();
-    const SpriteKeyView key{file, w, h};
+    const SpriteKeyView key{file, w, h, mirror};
     if (auto it = s.sprites.find(key); it != s.sprites.end()) {
         it->second.lastUsed = s.frame;
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
-    Trim(s.sprites, kSpriteCacheLimit);
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
             SDL_RWclose(rw);
         }
     } else {
         surface = IMG_Load(file.c_str());
     }
+    Mirror(surface, mirror);
     ++s.stats.spriteRasters;
     TexturePtr texture = MakeTexture(surface);
     if (!texture) {
@@ -667,8 +869,11 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         s.brokenSprites.emplace(file);
         return nullptr;
     }
-    auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h}, Entry{std::move(texture), s.frame});
-    (void)added;
+    auto [it, added] = s.sprites.emplace(SpriteKey{file, w, h, mirror}, Entry{std::move(texture), s.frame});
+    if (added) s.spriteBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimSprites();
+    return out;
     return it->second.texture.get();
 }
 
@@ -682,7 +887,6 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
     }
     TTF_Font* font = FontFor(utf8, pixelSize);
     if (!font) return nullptr;
-    Trim(s.texts, kTextCacheLimit);
     const std::string text(utf8);
     const SDL_Color opaque{color.r, color.g, color.b, 255};
     SDL_Surface* surface = text.find('\n') == std::string::npos
@@ -702,8 +906,10 @@ const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color
         Log::Warning("text \"{}\" cannot be drawn: {}", text, surface ? SDL_GetError() : TTF_GetError());
     }
     auto [it, added] = s.texts.emplace(TextKey{text, pixelSize, Pack(color)}, Entry{std::move(texture), s.frame});
-    (void)added;
-    return it->second.texture.get();
+    if (added) s.textBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimTexts();
+    return out;
 }
 
 void Renderer::SetFallbackFonts(std::vector<std::string> files) {
@@ -714,7 +920,7 @@ void Renderer::SetFallbackFonts(std::vector<std::string> files) {
     s.fallbackSearched = false;
     s.fallbackFile.clear();
     s.fallbackMissingTold = false;
-    DropCache(s.texts);
+    DropTexts();
 }
 
 std::vector<std::string> Renderer::DefaultFallbackFonts() { return kFallbackFonts; }
@@ -801,6 +1007,8 @@ Renderer::Stats Renderer::stats() const {
     Stats out = S().stats;
     out.spriteCacheSize = static_cast<int>(S().sprites.size());
     out.textCacheSize = static_cast<int>(S().texts.size());
+    out.spriteCacheBytes = S().spriteBytes;
+    out.textCacheBytes = S().textBytes;
     return out;
 }
 

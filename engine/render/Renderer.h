@@ -58,8 +58,16 @@ public:
     void DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
 
-    // The sprite's pixels at this pixel size (rasterised once per size and cached).
+    // The sprite's pixels at exactly this pixel size (rasterised once per size and cached). Ask for
+    // the size the copy will cover: the software renderer draws `dst` at its whole pixels
+    // (truncated), and a copy of a picture of another size is stretched, blended, into a temporary
+    // picture every frame.
     const Texture* SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight);
+    // The same, mirrored in its pixels: drawn unturned, it needs no flip when copied (a flipped copy
+    // goes through a temporary turned picture).
+    const Texture* SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight, bool mirrorX, bool mirrorY);
+    // The whole pixels a copy to `dst` covers in the software renderer (its width and height).
+    static int CoveredPixels(float length) { return static_cast<int>(length); }
     // A line of UTF-8 text at a pixel size and colour (cached by text, size and colour).
     const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color);
     // Size in pixels of a texture.
@@ -117,11 +125,25 @@ public:
         long textRenders = 0;    // text pictures made (cache misses)
         int spriteCacheSize = 0;
         int textCacheSize = 0;
+        long spriteCacheBytes = 0;  // pixels kept, 4 bytes each
+        long textCacheBytes = 0;
+        // Since the target was opened: copies of pictures, and of those the ones stretched (the
+        // picture is not the covered size), turned or mirrored (through a temporary picture), and
+        // the pixels they cover, blended or copied; triangle batches; filled rectangles.
+        long copies = 0;
+        long stretchedCopies = 0;
+        long turnedCopies = 0;
+        long blendedPixels = 0;
+        long copiedPixels = 0;
+        long geometryDraws = 0;
+        long fills = 0;
     };
     Stats stats() const;
-    // Bounds of the caches; entries asked for in the current frame are never dropped.
-    static constexpr int kSpriteCacheLimit = 512;
-    static constexpr int kTextCacheLimit = 256;
+    // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for
+    // in the current frame are never dropped. Sprites: a few screens of the view, at least the minimum.
+    static constexpr float kSpriteCacheScreens = 4;
+    static constexpr long kSpriteCacheMinBytes = 8L << 20;
+    static constexpr long kTextCacheBytes = 4L << 20;
 };
 
 }  // namespace engine

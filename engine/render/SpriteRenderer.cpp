@@ -45,11 +45,18 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     const Rotation r = t.rotation();
     const bool mirrorX = (_flipX != r.halfTurnY) != (scale.x < 0);
     const bool mirrorY = _flipY != (scale.y < 0);
-    const Texture* texture = renderer.SpriteTexture(*_sprite, static_cast<int>(std::lround(w)),
-                                                    static_cast<int>(std::lround(h)));
+    const int pw = Renderer::CoveredPixels(w);
+    const int ph = Renderer::CoveredPixels(h);
+    if (pw < 1 || ph < 1) return;
     // Counter-clockwise in the world is clockwise on a y-down screen.
-    renderer.DrawTexture(texture, {centre.x - w / 2, centre.y - h / 2, w, h}, -r.PlaneAngle(), mirrorX, mirrorY,
-                         _color);
+    const float angle = -r.PlaneAngle();
+    const RectF dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (angle == 0) {
+        // Unturned: the picture is made mirrored, and copied as it is.
+        renderer.DrawTexture(renderer.SpriteTexture(*_sprite, pw, ph, mirrorX, mirrorY), dst, 0, false, false, _color);
+    } else {
+        renderer.DrawTexture(renderer.SpriteTexture(*_sprite, pw, ph), dst, angle, mirrorX, mirrorY, _color);
+    }
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ const Canvas& Canvas::Root() const {
 }
 
 RectTransform& Canvas::rectTransform() const {
-    auto* rect = dynamic_cast<RectTransform*>(&transform());
+    auto* rect = AsRectTransform(&transform());
     ENGINE_ASSERT(rect, "the canvas on \"{}\" needs a RectTransform: create it with CreateCanvas or UseTransform",
                   sceneObject().name());
     return *rect;
@@ -201,7 +201,7 @@ void Canvas::OnEnable() {
     Forget(this);
     R().enabled.push_back(this);
     _enableSerial = ++R().serial;
-    if (dynamic_cast<RectTransform*>(&transform())) UpdateCanvas();
+    if (AsRectTransform(&transform())) UpdateCanvas();
 }
 
 void Canvas::OnDisable() { Forget(this); }

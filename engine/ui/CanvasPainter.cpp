@@ -22,6 +22,11 @@ const Texture* RendererPainter::SpriteTexture(const Sprite& sprite, int pixelWid
     return Renderer::Get().SpriteTexture(sprite, pixelWidth, pixelHeight);
 }
 
+const Texture* RendererPainter::MirroredSpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight,
+                                                      bool mirrorX, bool mirrorY) {
+    return Renderer::Get().SpriteTexture(sprite, pixelWidth, pixelHeight, mirrorX, mirrorY);
+}
+
 const Texture* RendererPainter::TextTexture(std::string_view utf8, int pixelSize, Color color) {
     return Renderer::Get().TextTexture(utf8, pixelSize, color);
 }

@@ -19,6 +19,12 @@ public:
     virtual void DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                               int indexCount) = 0;
     virtual const Texture* SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) = 0;
+    // The picture mirrored in its pixels, to be copied without a flip; null where the painter has
+    // none (the caller then flips when it draws).
+    virtual const Texture* MirroredSpriteTexture(const Sprite&, int /*pixelWidth*/, int /*pixelHeight*/,
+                                                 bool /*mirrorX*/, bool /*mirrorY*/) {
+        return nullptr;
+    }
     virtual const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color) = 0;
     virtual Vec2 TextureSize(const Texture* texture) = 0;
     virtual Vec2 MeasureText(std::string_view utf8, int pixelSize) = 0;
@@ -34,6 +40,8 @@ public:
     void DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount) override;
     const Texture* SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) override;
+    const Texture* MirroredSpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight, bool mirrorX,
+                                         bool mirrorY) override;
     const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color) override;
     Vec2 TextureSize(const Texture* texture) override;
     Vec2 MeasureText(std::string_view utf8, int pixelSize) override;

@@ -86,7 +86,7 @@ void VisitAllObjects(Fn fn) {
 }
 
 bool IsShownUI(const SceneObject& o) {
-    const auto* rect = dynamic_cast<const RectTransform*>(&o.transform());
+    const auto* rect = AsRectTransform(&o.transform());
     if (!rect || !o.activeInHierarchy()) return false;
     const Canvas* canvas = rect->canvas();
     if (!canvas || !canvas->isShown()) return false;
@@ -102,7 +102,7 @@ SceneObject* FindUI(const std::string& name, bool& shown) {
     SceneObject* first = nullptr;
     SceneObject* visible = nullptr;
     VisitAllObjects([&](SceneObject& o) {
-        if (o.name() != name || !dynamic_cast<const RectTransform*>(&o.transform())) return true;
+        if (o.name() != name || !AsRectTransform(&o.transform())) return true;
         if (!first) first = &o;
         if (IsShownUI(o)) {
             visible = &o;

@@ -24,7 +24,7 @@ Color Multiply(Color a, Color b) {
     return {MulChannel(a.r, b.r), MulChannel(a.g, b.g), MulChannel(a.b, b.b), MulChannel(a.a, b.a)};
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return AsRectTransform(&transform()); }
 
 bool Graphic::Raycast(Vec2 canvasPoint) const {
     const RectTransform* rect = rectTransform();

@@ -84,13 +84,20 @@ void Image::Draw(CanvasPainter& painter, const Canvas& canvas) const {
 
     const PixelQuad quad = PixelPlacement(canvas, r);
     if (quad.rect.w < 0.5f || quad.rect.h < 0.5f) return;
-    const Texture* texture =
-        _sprite ? painter.SpriteTexture(*_sprite, static_cast<int>(std::lround(quad.rect.w)),
-                                        static_cast<int>(std::lround(quad.rect.h)))
-                : nullptr;
+    // Pictures at exactly the pixels the copy covers: a picture of another size is stretched at every copy.
+    const int pw = Renderer::CoveredPixels(quad.rect.w);
+    const int ph = Renderer::CoveredPixels(quad.rect.h);
+    if (pw < 1 || ph < 1) return;
+    const Texture* texture = _sprite ? painter.SpriteTexture(*_sprite, pw, ph) : nullptr;
     if (_sprite && !texture) return;
 
     if (!filled || _fillAmount >= 1) {
+        if (texture && quad.angleDegrees == 0 && (quad.flipX || quad.flipY)) {
+            if (const Texture* mirrored = painter.MirroredSpriteTexture(*_sprite, pw, ph, quad.flipX, quad.flipY)) {
+                painter.DrawTexture(mirrored, quad.rect, 0, false, false, color);
+                return;
+            }
+        }
         if (texture) {
             painter.DrawTexture(texture, quad.rect, quad.angleDegrees, quad.flipX, quad.flipY, color);
         } else if (quad.angleDegrees == 0) {

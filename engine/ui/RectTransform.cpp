@@ -3,11 +3,21 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
-RectTransform* AsRect(Transform* t) { return t ? dynamic_cast<RectTransform*>(t) : nullptr; }
+RectTransform* AsRect(Transform* t) { return AsRectTransform(t); }
+
+// The newest change stamp in a subtree of transforms.
+unsigned long NewestStamp(const Transform& t) {
+    unsigned long newest = t.changeStamp();
+    const int n = t.childCount();
+    for (int i = 0; i < n; ++i) newest = std::max(newest, NewestStamp(*t.GetChild(i)));
+    return newest;
+}
 
 // The transform of the root canvas's object, or nullptr.
 const Transform* RootOf(const RectTransform& rect) {
@@ -16,7 +26,7 @@ const Transform* RootOf(const RectTransform& rect) {
 }
 }  // namespace
 
-RectTransform::RectTransform(SceneObject& owner) : Transform(owner) {}
+RectTransform::RectTransform(SceneObject& owner) : Transform(owner) { _isRect = true; }
 
 // ---- layout
 
@@ -144,8 +154,21 @@ void RectTransform::ApplyTree() {
 }
 
 void RectTransform::UpdateLayout() {
-    ResolveTree();
-    ApplyTree();
+    // Shapes are laid out when they change; what is left is moves made through the Transform. A
+    // subtree with no transform set since the last layout has nothing to take in. This rectangle's
+    // own move (a canvas following the camera) moves its subtree without changing its layout.
+    const unsigned long since = _laidOutStamp;
+    auto changed = [since](const Transform& t) { return since == 0 || NewestStamp(t) > since; };
+    const int n = childCount();
+    Resolve();
+    for (int i = 0; i < n; ++i) {
+        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ResolveTree();
+    }
+    Apply();
+    for (int i = 0; i < n; ++i) {
+        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ApplyTree();
+    }
+    _laidOutStamp = GlobalChangeStamp();
 }
 
 // ---- queries

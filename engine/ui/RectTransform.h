@@ -27,6 +27,12 @@ struct UIRect {
     bool operator==(const UIRect&) const = default;
 };
 
+class RectTransform;
+
+// The transform as a RectTransform, or nullptr.
+inline RectTransform* AsRectTransform(Transform* t);
+inline const RectTransform* AsRectTransform(const Transform* t);
+
 class RectTransform : public Transform {
 public:
     // Starts centred in its parent, 100 × 100, pivot at the centre.
@@ -102,6 +108,15 @@ private:
     // The local position this rectangle last laid out: a different one was set through the
     // Transform, and is taken in as a new anchored position.
     Vec2 _written{0, 0};
+    // Transform::GlobalChangeStamp() after the last layout of this subtree from UpdateLayout.
+    unsigned long _laidOutStamp = 0;
 };
+
+inline RectTransform* AsRectTransform(Transform* t) {
+    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRectTransform(const Transform* t) {
+    return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 }  // namespace engine

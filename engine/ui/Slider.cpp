@@ -96,7 +96,7 @@ void Slider::SetFromPointer(Vec2 canvasPoint) {
     if (!area) {
         if (const RectTransform* handle = _handle.Get()) area = handle->parentRect();
     }
-    if (!area) area = dynamic_cast<const RectTransform*>(&transform());
+    if (!area) area = AsRectTransform(&transform());
     if (!area) return;
     Vec2 local;
     if (!RectTransform::CanvasPointToLocal(*area, canvasPoint, local)) return;

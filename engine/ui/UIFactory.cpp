@@ -40,7 +40,7 @@ Canvas& CreateCanvas(Scene& scene, std::string name, int sortingOrder) {
 }
 
 RectTransform& RectOf(const Component& component) {
-    auto* rect = dynamic_cast<RectTransform*>(&component.transform());
+    auto* rect = AsRectTransform(&component.transform());
     ENGINE_ASSERT(rect, "\"{}\" is not a UI object: create it with CreateUIObject", component.sceneObject().name());
     return *rect;
 }

@@ -201,3 +201,40 @@ TEST_F(DeviceAudioTest, AFileThatIsNoSoundPlaysNothingButIsCounted) {
 }
 
 }  // namespace
+
+// The music is long: it streams (decoded as it plays) rather than being decoded whole when it starts.
+// One long clip streams at a time; another plays beside it, decoded; the stream, once free, serves the
+// next long clip.
+TEST_F(DeviceAudioTest, LongClipsPlayLoopPauseAndStopLikeShortOnesOneStreamedAtATime) {
+    WriteClip("Music", test::ToneWav(9.0));
+    WriteClip("Music2", test::ToneWav(8.5));
+    AudioSource* music = Source("Music");
+    music->Play();
+    music->SetLoop(true);
+    EXPECT_TRUE(music->isPlaying());
+    AudioSource* other = Source("Music2");
+    other->Play();
+    EXPECT_TRUE(other->isPlaying());
+    EXPECT_EQ(AudioSystem::playingVoices(), 2);
+    music->SetVolume(0.25f);
+    AudioSystem::Pause();
+    Sleep(0.1);
+    EXPECT_TRUE(music->isPlaying()) << "held, not stopped";
+    AudioSystem::Resume();
+    Sleep(0.1);
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(other->isPlaying());
+
+    AudioSource* again = Source("Music");
+    again->Play();
+    EXPECT_TRUE(again->isPlaying());
+    again->SetLoop(true);
+    again->SetLoop(false);
+    EXPECT_TRUE(again->isPlaying()) << "turned off, the pass under way plays on";
+    other->Stop();
+    again->Stop();
+    EXPECT_EQ(AudioSystem::playingVoices(), 0);
+    EXPECT_EQ(AudioSystem::totalPlays(), 3);
+}

@@ -1,4 +1,5 @@
 #include "WavFile.h"
+#include "engine/audio/AudioClip.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,25 @@ TEST_F(SoundClipsTest, EveryClipTheGamePlaysIsAMonoPcmWavOfItsLength) {
         EXPECT_TRUE(clip->sampleRate == 22050 || clip->sampleRate == 44100) << clip->sampleRate;
         EXPECT_GE(clip->Seconds(), wanted.minSeconds);
         EXPECT_LE(clip->Seconds(), wanted.maxSeconds);
+    }
+}
+
+// The game ships the clips as Ogg Vorbis (and no WAV beside them, which the loader would pick first),
+// each as long as the clip the generator made.
+TEST_F(SoundClipsTest, EveryClipShipsAsOggVorbisOfTheGeneratedLengthAndNoWavBesideIt) {
+    for (const ClipWanted& wanted : kClips) {
+        SCOPED_TRACE(wanted.name);
+        const fs::path ogg = fs::path(FLOCKUP_SHIPPED_SOUND_DIR) / (std::string(wanted.name) + ".ogg");
+        const std::string bytes = Bytes(ogg);
+        ASSERT_GE(bytes.size(), 4u) << ogg;
+        EXPECT_EQ(bytes.compare(0, 4, "OggS"), 0);
+        EXPECT_NE(bytes.find("\x01vorbis"), std::string::npos);
+        EXPECT_FALSE(fs::exists(fs::path(FLOCKUP_SHIPPED_SOUND_DIR) / (std::string(wanted.name) + ".wav")));
+        const test::WavFile* clip = Clip(wanted.name);
+        if (!clip) continue;
+        EXPECT_NEAR(engine::AudioClips::MeasureLength(bytes), clip->Seconds(), 0.01);
+        const std::string wav = Bytes(ClipFile(FLOCKUP_SOUND_DIR, wanted.name));
+        EXPECT_LT(bytes.size() * 3, wav.size()) << "compressed to well under a third";
     }
 }
 
