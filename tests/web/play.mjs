@@ -201,10 +201,15 @@ async function main() {
     });
     await sleep(2500);
     await page.screenshot({ path: path.join(artefacts, 'web-play.png') });
-    const timing = await page.evaluate(() => ({ work: flockup.frameTimes().slice(-150), intervals: window.__intervals.slice(5) }));
+    const timing = await page.evaluate(() => ({
+      work: flockup.frameTimes().slice(-150),
+      intervals: window.__intervals.slice(5),
+      drawn: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    }));
     console.log(
-      `frames while playing: median work ${median(timing.work).toFixed(1)} ms, ` +
-        `median interval ${median(timing.intervals).toFixed(1)} ms (${timing.intervals.length} frames)`,
+      `frames while playing, drawn at ${timing.drawn.join(' x ')}: median ${median(timing.intervals).toFixed(1)} ms ` +
+        `from one frame to the next (${timing.intervals.length} frames), median ${median(timing.work).toFixed(1)} ms ` +
+        'of work in a frame',
     );
     // The first-run flag as the game left it, to be found again.
     state = await page.evaluate(() => flockup.dump());
