@@ -356,8 +356,7 @@ void GameMgr::RestartGame() {
 // second before the payout and its half second): the payout is banked here first, so the finish
 // saves it whatever the player does after the panel appears, and exactly once.
 void GameMgr::PassGame() {
-    if (_leaving) return;  // a second press in the frame of the first
-    _leaving = true;
+    if (_finishKept) return;  // a second press in the frame of the first
     _KeepFinish();
     engine::World::Get().LoadScene(0);
 }

@@ -136,7 +136,6 @@ private:
     int _finishCoins = 0;        // birds of this finish sent off as coins
     bool _finishPaid = false;    // the finish payout is in the run's gold
     bool _finishKept = false;    // the finished level is raised and saved
-    bool _leaving = false;       // a scene load out of this run is under way
     unsigned _quittingHandler = 0;
 };
 
