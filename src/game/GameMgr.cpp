@@ -16,6 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/GameSettings.h"
 #include "game/BgImgPanel.h"
+#include "game/GoldEffectTextObj.h"
+#include "game/GoldFly.h"
 #include "game/Helper.h"
 #include "game/PlayerData.h"
 #include "game/ShopItemCsv.h"
@@ -364,9 +366,28 @@ void GameMgr::PassGame() {
 void GameMgr::_KeepFinish() {
     if (_finishKept) return;
     _finishKept = true;
+    _SettlePendingGold();
     BankFinishPayout(FinishPayout());
     PlayerData::Instance().curLevel += 1;
     PlayerData::Instance().Save();
+}
+
+// Gold on its way when the run is left (a coin still flying to the counter, a floating text not yet
+// landed) is the player's too: it is paid now.
+void GameMgr::_SettlePendingGold() {
+    std::vector<engine::Ref<GoldFly>> coins;
+    std::vector<engine::Ref<GoldEffectTextObj>> texts;
+    engine::World::Get().VisitActive([&](engine::SceneObject& o) {
+        if (auto* coin = o.GetComponent<GoldFly>()) coins.emplace_back(coin);
+        if (auto* text = o.GetComponent<GoldEffectTextObj>()) texts.emplace_back(text);
+        return true;
+    });
+    for (auto& coin : coins) {
+        if (GoldFly* c = coin.Get()) c->Settle();
+    }
+    for (auto& text : texts) {
+        if (GoldEffectTextObj* t = text.Get()) t->Settle();
+    }
 }
 
 // A finished run is kept whichever way the player leaves it: quitting (the quit question, closing

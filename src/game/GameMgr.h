@@ -120,6 +120,7 @@ private:
     void OnCollect();
     void PassGame();
     void _KeepFinish();
+    void _SettlePendingGold();
     void _OnQuitting();
     void RestartGame();
     void _Follow();
