@@ -16,6 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/GameSettings.h"
 #include "game/BgImgPanel.h"
+#include "game/GoldEffectTextObj.h"
+#include "game/GoldFly.h"
 #include "game/Helper.h"
 #include "game/PlayerData.h"
 #include "game/ShopItemCsv.h"
@@ -374,8 +376,7 @@ void GameMgr::RestartGame() {
 // second before the payout and its half second): the payout is banked here first, so the finish
 // saves it whatever the player does after the panel appears, and exactly once.
 void GameMgr::PassGame() {
-    if (_leaving) return;  // a second press in the frame of the first
-    _leaving = true;
+    if (_finishKept) return;  // a second press in the frame of the first
     _KeepFinish();
     engine::World::Get().LoadScene(0);
 }
@@ -383,9 +384,28 @@ void GameMgr::PassGame() {
 void GameMgr::_KeepFinish() {
     if (_finishKept) return;
     _finishKept = true;
+    _SettlePendingGold();
     BankFinishPayout(FinishPayout());
     PlayerData::Instance().RaiseLevel();
     PlayerData::Instance().Save();
+}
+
+// Gold on its way when the run is left (a coin still flying to the counter, a floating text not yet
+// landed) is the player's too: it is paid now.
+void GameMgr::_SettlePendingGold() {
+    std::vector<engine::Ref<GoldFly>> coins;
+    std::vector<engine::Ref<GoldEffectTextObj>> texts;
+    engine::World::Get().VisitActive([&](engine::SceneObject& o) {
+        if (auto* coin = o.GetComponent<GoldFly>()) coins.emplace_back(coin);
+        if (auto* text = o.GetComponent<GoldEffectTextObj>()) texts.emplace_back(text);
+        return true;
+    });
+    for (auto& coin : coins) {
+        if (GoldFly* c = coin.Get()) c->Settle();
+    }
+    for (auto& text : texts) {
+        if (GoldEffectTextObj* t = text.Get()) t->Settle();
+    }
 }
 
 // A finished run is kept whichever way the player leaves it: quitting (the quit question, closing

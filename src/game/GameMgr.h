@@ -123,6 +123,7 @@ private:
     void OnCollect();
     void PassGame();
     void _KeepFinish();
+    void _SettlePendingGold();
     void _OnQuitting();
     void RestartGame();
     void _Follow();
@@ -139,7 +140,6 @@ private:
     int _finishCoins = 0;        // birds of this finish sent off as coins
     bool _finishPaid = false;    // the finish payout is in the run's gold
     bool _finishKept = false;    // the finished level is raised and saved
-    bool _leaving = false;       // a scene load out of this run is under way
     unsigned _quittingHandler = 0;
 };
 

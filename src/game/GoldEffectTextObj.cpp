@@ -28,6 +28,15 @@ void GoldEffectTextObj::Update() {
         _keepTimes -= engine::Time::deltaTime();
         return;
     }
+    _Apply();
+}
+
+void GoldEffectTextObj::Settle() {
+    _keepTimes = 0;
+    _Apply();
+}
+
+void GoldEffectTextObj::_Apply() {
     if (_destroySelf) return;
     _destroySelf = true;
     if (finishPayout) {

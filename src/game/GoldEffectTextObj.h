@@ -24,12 +24,17 @@ public:
     // Shows "+ " (or "- ") and num × mTimes on the child "Text" and mTimes on m_TimesText.
     void OnEffect(int num, bool mIsAdd, int mTimes);
 
+    // Applies the gold now rather than when the text lands (a way out of the run before then); once.
+    void Settle();
+
     // ---- queries
     bool applied() const { return _destroySelf; }
 
     void Update() override;
 
 private:
+    void _Apply();
+
     float _keepTimes = 0.5f;
     int _num = 0;
     bool _IsAdd = false;

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/PlayerData.h"
 #include "ui/HUDPanel.h"
 #include "ui/UICanvas.h"
 
@@ -27,6 +28,13 @@ void GoldFly::OnAddGold() {
     } else {
         hud->PassGameAddGold(1, isPass);
     }
+}
+
+void GoldFly::Settle() {
+    if (!_isFlying || !needAddGold) return;
+    _isFlying = false;
+    sceneObject().SetActive(false);
+    PlayerData::Instance().curGold += 1;
 }
 
 void GoldFly::Start() {

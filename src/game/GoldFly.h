@@ -21,6 +21,9 @@ public:
     bool isPass = false;      // the coin of the last bird of the finish
 
     void OnAddGold();
+    // An in-level coin still on its way pays its gold now (a way out of the run before it arrives);
+    // a finish coin is paid with the finish payout instead.
+    void Settle();
 
     // ---- queries
     bool isFlying() const { return _isFlying; }

@@ -83,6 +83,23 @@ TEST_F(GoldFlyTest, AFinishCoinAddsNoGoldByItself) {
     EXPECT_EQ(FloatingTexts(), 0);
 }
 
+// Gold still on its way when a finished run is left belongs to the player: continue banks it, once.
+TEST_F(GoldFlyTest, GoldStillOnItsWayWhenAFinishedRunIsLeftIsBankedOnce) {
+    const int total = Pelto::PlayerData::Instance().totalGold;
+    Coin(5);   // arrives at its 25th step; its floating text lands half a second later
+    Coin(20);  // still flying at the 30th
+    Frames(30);
+    ASSERT_EQ(FloatingTexts(), 1);
+    ASSERT_EQ(Gold(), 0);
+    Mgr().EnterState(Pelto::GameMgr::EState::Pass);
+    Mgr().HandleContinue();
+    EXPECT_EQ(Pelto::PlayerData::Instance().totalGold, total + 2);
+    EXPECT_EQ(prefs.OnDisk()->GetInt("$totalGold"), total + 2);
+    Frames(60);  // the scene loads again: nothing more is paid
+    EXPECT_EQ(Pelto::PlayerData::Instance().totalGold, total + 2);
+    EXPECT_EQ(prefs.OnDisk()->GetInt("$totalGold"), total + 2);
+}
+
 TEST_F(GoldFlyTest, WithoutACounterTheCoinWaitsWhereItIs) {
     hud->GetComponent<Pelto::HUDPanel>()->m_AddGoldText.Reset();
     Pelto::GoldFly* coin = Coin(5);

@@ -209,6 +209,7 @@ TEST_F(PanelsTest, TheOnScreenLogKeepsItsNewestLinesInView) {
     const float height = engine::Renderer::Get().MeasureText(shown, text->fontSize()).y;
     EXPECT_GT(height, 0);
     EXPECT_LE(top + height, engine::Renderer::kCanvasHeight);
+    engine::Renderer::Get().Shutdown();  // closes the fonts the measure opened
     engine::World::Get().Destroy(log);
     Frame();
     engine::Log::SetListener(nullptr);

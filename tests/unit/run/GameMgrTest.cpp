@@ -357,6 +357,26 @@ TEST_F(RunTest, ContinueAfterAFinishRaisesAndSavesTheLevel) {
     EXPECT_EQ(prefs.OnDisk()->GetInt("$curLevel"), level + 1);
 }
 
+// Two presses of continue in one frame (a tap and a key, say) advance one level and bank the run's
+// gold once, its finish payout included.
+TEST_F(RunTest, TwoContinuesInOneFrameRaiseTheLevelAndBankTheGoldOnce) {
+    Load();
+    Frames(1);
+    Pelto::PlayerData& record = Pelto::PlayerData::Instance();
+    const int level = record.curLevel;
+    const int total = record.totalGold;
+    StartPlaying();
+    CallAndSettle(3);
+    record.curGold = 5;
+    Mgr().EnterState(State::Pass);
+    Mgr().HandleContinue();
+    Mgr().HandleContinue();
+    EXPECT_EQ(record.curLevel, level + 1);
+    EXPECT_EQ(record.totalGold, total + 5 + Pelto::HUDPanel::PassPayout(3));
+    EXPECT_EQ(prefs.OnDisk()->GetInt("$totalGold"), total + 5 + Pelto::HUDPanel::PassPayout(3));
+    EXPECT_TRUE(Mgr().finishPaid());
+}
+
 TEST_F(RunTest, ContinueOutsideOverAndPassDoesNothing) {
     Load();
     Frames(1);
