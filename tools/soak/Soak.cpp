@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argvChild[0], &files, nullptr, argvChild.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, argvChild[0], &files, nullptr, argvChild.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
         std::cerr << "soak: cannot start " << binary << "\n";
         return 1;
     }
