@@ -5,7 +5,7 @@
 // the last quarter of the levels (the last 50 of 200) is within 10 % of that over the first quarter.
 //   flockup_soak [LEVELS] [BINARY]   LEVELS default 20; BINARY default the game this build made
 // The sanitizer build keeps freed memory in a quarantine to catch late uses; the soak bounds it to
-// 16 MB (ASAN_OPTIONS, unless set), so that it fills in the first levels instead of growing for hours.
+// 16 MB (added to ASAN_OPTIONS unless they name a size), so that it fills in the first levels instead of growing for hours.
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "quarantine_size_mb=16:detect_leaks=1", 0);
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "detect_leaks=1";
+    if (asan.find("quarantine_size_mb") == std::string::npos) asan += (asan.empty() ? "" : ":") + std::string("quarantine_size_mb=16");
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
     std::vector<std::string> args{binary,       "--headless", "--seed",     "7",
                                   "--autoplay", "--data-dir", (dir / "data").string(),
                                   "--script",   (dir / "script.txt").string(), "--seconds", std::to_string(seconds)};
@@ -77,7 +79,9 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argvChild[0], &files, nullptr, argvChild.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, argvChild[0], &files, nullptr, argvChild.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
         std::cerr << "soak: cannot start " << binary << "\n";
         return 1;
     }
