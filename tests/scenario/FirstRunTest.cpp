@@ -87,6 +87,10 @@ TEST(FirstRun, TheGuideTeachesInWordsOneControlStartsAndTheFirstCloudShowsItKill
         }
     }
     ASSERT_NE(over, nullptr) << series.back().dump();
+    // in the last frame of play the HUD counted the stack under the bird
+    const json& alive = *(over - 1);
+    ASSERT_GT(alive["calledBirds"].size(), 0u);
+    EXPECT_EQ(alive["hud"]["stack"], fmt::format("x{}", alive["calledBirds"].size()));
     // the cloud that killed is named and shaken at once...
     ASSERT_TRUE((*over)["death"].is_object()) << (*over).dump();
     EXPECT_EQ((*over)["death"]["cause"], "cloud");
