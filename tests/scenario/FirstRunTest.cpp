@@ -124,7 +124,7 @@ TEST(FirstRun, AFallIsNamedAFallAndTheBestScoreOfAnyRunIsKept) {
     ASSERT_TRUE(result["result"].is_object()) << result.dump();
     EXPECT_EQ(result["result"]["headline"], "You fell out of the sky");
     EXPECT_EQ(result["death"]["cause"], "fall");
-    EXPECT_TRUE(result["death"]["cloud"].is_null());
+    EXPECT_FALSE(result["death"].contains("cloud"));
     const int score = result["player"]["curScores"];
     ASSERT_GT(score, 0);
     EXPECT_EQ(result["result"]["best"], std::to_string(score));
