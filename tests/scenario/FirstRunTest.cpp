@@ -182,6 +182,22 @@ TEST(FirstRun, TheFinishNamesTheGoldOfTheOfferAndTheResultShowsWhatWasBanked) {
     EXPECT_EQ(last["result"]["gold"], fmt::format("+{}", gold));
 }
 
+TEST(FirstRun, TheSwitchesShowTheirStateInTheirIcons) {
+    const auto dir = Workdir("firstrun-switches");
+    Script s;
+    s.At(0.2, "tap clickPlay").Dump(0.4, dir / "on.json");
+    s.At(0.5, "tap soundToggle").At(0.7, "tap shakeToggle").Dump(0.9, dir / "off.json");
+    const auto r = scenario::PlayFromTitle(dir, s.Text(), {"--seconds", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json on = ReadJson(dir / "on.json");
+    EXPECT_EQ(on["title"]["soundToggle"], "on");
+    EXPECT_EQ(on["title"]["shakeToggle"], "on");
+    const json off = ReadJson(dir / "off.json");
+    EXPECT_EQ(off["settings"]["enableSound"], false);
+    EXPECT_EQ(off["title"]["soundToggle"], "off");
+    EXPECT_EQ(off["title"]["shakeToggle"], "off");
+}
+
 TEST(FirstRun, TheShopMarksTheSkinInUseAndAnswersAChoice) {
     const auto dir = Workdir("firstrun-shop");
     Script s;
