@@ -19,6 +19,7 @@ constexpr float kShakeRate = 45.0f;  // radians a second
 constexpr engine::Color kFlash{255, 90, 90, 255};
 constexpr float kMarkSize = 1.6f;
 constexpr int kMarkOrder = 20;  // over the birds
+constexpr float kViewHalfHeight = 5.0f;  // the camera's orthographic size
 
 engine::Ref<DeathCue> s_current;
 
@@ -47,14 +48,21 @@ void DeathCue::_OnStateChanged(GameMgr::EState newState) {
     if (!bird) return;
     const engine::Vec3 p = bird->transform().position();
     const engine::RaycastHit2D hit = engine::Physics2D::Raycast({p.x, p.y}, {1, 0}, kLookAhead, "Enemy");
-    if (!hit || !hit.object) return;
-    _cause = ECause::Cloud;
-    _cloud = engine::Ref<engine::SceneObject>(hit.object);
+    engine::Vec3 at{p.x, p.y, p.z - 0.5f};
+    if (hit && hit.object) {
+        _cause = ECause::Cloud;
+        _cloud = engine::Ref<engine::SceneObject>(hit.object);
+        at.x = hit.point.x;
+    } else if (const engine::SceneObject* camera = GameMgr::Instance()->m_MainCamera.Get()) {
+        // a fall: the spark at the bottom edge of the view, where the bird went out of it
+        const float bottom = camera->transform().position().y - kViewHalfHeight + kMarkSize * 0.5f;
+        if (at.y < bottom) at.y = bottom;
+    }
     _time = 0;
-    // A spark where the bird met the cloud, shaking: a picture only, with no body, so nothing of the
-    // course moves.
+    // A spark where the bird met the cloud (or left the view), shaking: a picture only, with no
+    // body, so nothing of the course moves.
     engine::SceneObject* mark = engine::World::Get().CreateObject("HitMark");
-    mark->transform().SetPosition({hit.point.x, p.y, p.z - 0.5f});
+    mark->transform().SetPosition(at);
     auto* look = mark->AddComponent<engine::SpriteRenderer>(engine::Sprites::Load("Sprite/fx/spark"));
     look->SetSize({kMarkSize, kMarkSize});
     look->SetSortingOrder(kMarkOrder);
@@ -63,8 +71,7 @@ void DeathCue::_OnStateChanged(GameMgr::EState newState) {
 }
 
 void DeathCue::Update() {
-    engine::SceneObject* cloud = _cloud.Get();
-    if (!cloud || _time >= kCueTime) return;
+    if (_time >= kCueTime) return;
     _time += engine::Time::deltaTime();
     if (_time >= kCueTime) {
         _Finish();
@@ -77,7 +84,7 @@ void DeathCue::Update() {
     }
     // red and its own colour in turn, five times a second
     const bool red = static_cast<int>(_time * 10.0f) % 2 == 0;
-    Tint(*cloud, red ? kFlash : engine::Color::White());
+    if (engine::SceneObject* cloud = _cloud.Get()) Tint(*cloud, red ? kFlash : engine::Color::White());
 }
 
 void DeathCue::_Finish() {

@@ -1,8 +1,8 @@
 #pragma once
 // What killed the player's bird, shown where it happened: when the run ends in a death, the storm
 // cloud straight ahead of the bird flashes red for a moment under a shaking spark at the point of
-// impact (pictures only: nothing of the course moves); a bird that fell out of the level has no
-// cloud to show. The result panel names the cause.
+// impact (pictures only: nothing of the course moves); a bird that fell out of the level gets the
+// spark where it left the view. The result panel names the cause.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -25,7 +25,7 @@ public:
     ECause cause() const { return _cause; }
     // The cloud that killed, while it is there.
     engine::SceneObject* cloud() const { return _cloud.Get(); }
-    bool running() const { return _time < kCueTime && _cloud; }
+    bool running() const { return _time < kCueTime; }
 
     // ---- engine hooks
     void Awake() override;

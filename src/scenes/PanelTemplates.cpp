@@ -207,9 +207,10 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
         if (UICanvas* ui = UICanvas::Instance()) ui->ShowPausePanel();
     });
     hud.AddComponent<PauseOnFocusLoss>();
-    Label(hud, "scoreLabel", "SCORE", 34, {0, 1}, {300, -58}, {200, 44}, kLight)
+    // (clear of the level bar's plates also at 4:3)
+    Label(hud, "scoreLabel", "SCORE", 34, {0, 1}, {265, -58}, {190, 44}, kLight)
         .SetAlignment(engine::Text::Align::Left);
-    engine::Text& score = Label(hud, "scoreText", "0", 72, {0, 1}, {300, -118}, {200, 84});
+    engine::Text& score = Label(hud, "scoreText", "0", 72, {0, 1}, {265, -118}, {190, 84});
     score.SetAlignment(engine::Text::Align::Left);
     panel->m_scoreText = &score;
     Picture(hud, "goldIcon", "Sprite/ui/coin_small", {1, 1}, {-260, -75}, {80, 80});

@@ -17,6 +17,7 @@
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
+#include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
 #include <nlohmann/json.hpp>
@@ -128,7 +129,14 @@ json Title() {
     const engine::SceneObject* title = ui ? ui->m_startPanel.Get() : nullptr;
     const auto* answer = Shown(title) ? title->GetComponent<ShopAnswer>() : nullptr;
     if (!answer) return nullptr;
-    return {{"answer", TextOf(answer->m_text)}};
+    json out = {{"answer", TextOf(answer->m_text)}};
+    // the icon each switch shows
+    for (const char* name : {"soundToggle", "shakeToggle"}) {
+        const engine::SceneObject* o = title->Find(name);
+        const auto* icon = o ? o->GetComponent<SwitchIcon>() : nullptr;
+        out[name] = icon ? json(icon->shown()) : json(nullptr);
+    }
+    return out;
 }
 
 // The death's cause and the cloud that shows it.

@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::Image> m_icon;
     engine::SpritePtr m_on, m_off;
 
+    // The picture shown: "on", "off", or "" before the first frame.
+    const char* shown() const { return _shown < 0 ? "" : (_shown ? "on" : "off"); }
+
     void OnEnable() override { _shown = -1; }
     void Update() override;
 

@@ -87,6 +87,10 @@ TEST(FirstRun, TheGuideTeachesInWordsOneControlStartsAndTheFirstCloudShowsItKill
         }
     }
     ASSERT_NE(over, nullptr) << series.back().dump();
+    // in the last frame of play the HUD counted the stack under the bird
+    const json& alive = *(over - 1);
+    ASSERT_GT(alive["calledBirds"].size(), 0u);
+    EXPECT_EQ(alive["hud"]["stack"], fmt::format("x{}", alive["calledBirds"].size()));
     // the cloud that killed is named and shaken at once...
     ASSERT_TRUE((*over)["death"].is_object()) << (*over).dump();
     EXPECT_EQ((*over)["death"]["cause"], "cloud");
@@ -119,6 +123,8 @@ TEST(FirstRun, AFallIsNamedAFallAndTheBestScoreOfAnyRunIsKept) {
     const json result = ReadJson(dir / "result.json");
     ASSERT_TRUE(result["result"].is_object()) << result.dump();
     EXPECT_EQ(result["result"]["headline"], "You fell out of the sky");
+    EXPECT_EQ(result["death"]["cause"], "fall");
+    EXPECT_FALSE(result["death"].contains("cloud"));
     const int score = result["player"]["curScores"];
     ASSERT_GT(score, 0);
     EXPECT_EQ(result["result"]["best"], std::to_string(score));
@@ -174,6 +180,22 @@ TEST(FirstRun, TheFinishNamesTheGoldOfTheOfferAndTheResultShowsWhatWasBanked) {
     const int gold = last["player"]["curGold"];
     EXPECT_GE(gold, plain);
     EXPECT_EQ(last["result"]["gold"], fmt::format("+{}", gold));
+}
+
+TEST(FirstRun, TheSwitchesShowTheirStateInTheirIcons) {
+    const auto dir = Workdir("firstrun-switches");
+    Script s;
+    s.At(0.2, "tap clickPlay").Dump(0.4, dir / "on.json");
+    s.At(0.5, "tap soundToggle").At(0.7, "tap shakeToggle").Dump(0.9, dir / "off.json");
+    const auto r = scenario::PlayFromTitle(dir, s.Text(), {"--seconds", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json on = ReadJson(dir / "on.json");
+    EXPECT_EQ(on["title"]["soundToggle"], "on");
+    EXPECT_EQ(on["title"]["shakeToggle"], "on");
+    const json off = ReadJson(dir / "off.json");
+    EXPECT_EQ(off["settings"]["enableSound"], false);
+    EXPECT_EQ(off["title"]["soundToggle"], "off");
+    EXPECT_EQ(off["title"]["shakeToggle"], "off");
 }
 
 TEST(FirstRun, TheShopMarksTheSkinInUseAndAnswersAChoice) {

@@ -31,8 +31,10 @@ TEST_P(LayoutTest, TheTitleWithTheGuideOverIt) {
     Pelto::PanelOptions options;
     options.debug = true;
     Load(options);
-    ExpectFree({"startClick", "shopButton", "quitButton", "soundToggle", "shakeToggle", "clickPlay", "levelInput",
-                "SaveStart", "ClearData"});
+    ExpectFree({"startClick", "shopButton", "quitButton", "soundToggle", "shakeToggle", "clickPlay", "guideNext",
+                "levelInput", "SaveStart", "ClearData"});
+    Tap("guideNext");  // the last page: its close is the one big button
+    ExpectFree({"startClick", "clickPlay"});
 }
 
 TEST_P(LayoutTest, TheHudInPlayWithTheGuideStillUp) {
@@ -42,9 +44,9 @@ TEST_P(LayoutTest, TheHudInPlayWithTheGuideStillUp) {
     ui->SwitchStartPanel(false);
     ui->SwitchHUDPanel(true);
     Frame();
-    ExpectFree({"callButton", "uncallButton", "castButton", "clickPlay"});
+    ExpectFree({"callButton", "uncallButton", "castButton", "pauseButton", "clickPlay"});
     // the counters stay clear of the level bar
-    for (const char* text : {"scoreText", "goldText"}) {
+    for (const char* text : {"scoreText", "scoreLabel", "goldText"}) {
         const engine::Vec2 at = Where(text).centre;
         EXPECT_EQ(engine::EventSystem::Get().Raycast(at), nullptr) << text;
     }
@@ -65,6 +67,9 @@ TEST_P(LayoutTest, TheResultTheOfferAndTheBox) {
     ui->SwitchOverPanel(false);
     ui->SwitchDoublePanel(true);
     ExpectFree({"DoubleButton", "cancelButton"});
+    ui->SwitchDoublePanel(false);
+    ui->m_pausePanel->SetActive(true);
+    ExpectFree({"resumeButton", "pauseSoundToggle", "homeButton"});
     ui->ShowMsgBox("?");
     ExpectFree({"yesButton", "noButton"});
 }

@@ -4,6 +4,8 @@
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIFactory.h"
 
+#include <cmath>
+
 using engine::FitText;
 using engine::TextFit;
 using engine::Vec2;
@@ -99,6 +101,26 @@ TEST_F(TextDrawTest, DrawsItsLinesInsideItsRectangleAsAligned) {
     ASSERT_EQ(painter.calls.size(), 1u);
     EXPECT_LT(painter.calls[0].pixelSize, 50);
     EXPECT_GE(painter.calls[0].dst.x, 380 - 0.5f);
+}
+
+TEST_F(TextDrawTest, AnOutlineDrawsTheSameLetterPictureAroundTheTextBeneathIt) {
+    engine::Text* text = nullptr;
+    Build([&](engine::Scene&, engine::SceneObject& root) {
+        text = &engine::CreateText(root, "Score", "42", 100, {400, 200});
+    });
+    text->SetOutline({40, 44, 60, 255}, 4.0f);  // 4 units: 2 pixels here
+    test::RecordingPainter painter;
+    canvas->Draw(painter);
+    ASSERT_EQ(painter.calls.size(), 9u);
+    EXPECT_EQ(painter.texts.size(), 1u);  // one picture of the letters, drawn nine times
+    const auto& main = painter.calls.back();
+    for (size_t i = 0; i + 1 < painter.calls.size(); ++i) {
+        const auto& copy = painter.calls[i];
+        EXPECT_EQ(copy.text, "42");
+        EXPECT_LE(std::fabs(copy.dst.x - main.dst.x), 2.0f + 1e-3f);
+        EXPECT_LE(std::fabs(copy.dst.y - main.dst.y), 2.0f + 1e-3f);
+        EXPECT_FALSE(copy.dst.x == main.dst.x && copy.dst.y == main.dst.y) << i;
+    }
 }
 
 }  // namespace
