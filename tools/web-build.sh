@@ -25,8 +25,15 @@ cmake -S . -B "$build" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
   "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" -j"$jobs" --target flockup flockup_sounds
-./tools/web/pack.sh "$build"
+cmake --build "$build" -j"$jobs" --target flockup
+# The sound clips come from the native build's generator (it runs on this machine, not in a browser).
+native="${FLOCKUP_BUILD_DIR:-build}"
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$build.native-configure.log" 2>&1 ||
+    { cat "$build.native-configure.log" >&2; exit 1; }
+fi
+cmake --build "$native" -j"$jobs" --target flockup_sounds
+./tools/web/pack.sh "$build" "$native/assets/AudioClip"
 site="$build/site"
 for f in flockup.wasm flockup.js flockup.data.js flockup.data; do
   printf '%-18s %6d KB  %6d KB gzipped\n' "$f" "$(($(stat -c %s "$site/$f") / 1024))" \

@@ -76,10 +76,19 @@ async function openGame(context, url) {
   return { page, messages, titleMs: await waitForTitle(page) };
 }
 
+// A promise that fails after `ms` unless it settles first.
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms waiting for ${what}`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 async function waitForTitle(page) {
   // The title: the game scene runs and its start panel is up. performance.now() counts from the
   // navigation's start.
-  const titleMs = await page.evaluate(
+  const titleMs = await within(30000, 'the title', page.evaluate(
     () =>
       new Promise((resolve) => {
         const look = () => {
@@ -95,7 +104,7 @@ async function waitForTitle(page) {
         };
         look();
       }),
-  );
+  ));
   // The frame it was seen in is drawn one animation frame later.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   return titleMs;
@@ -250,6 +259,13 @@ async function main() {
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(exitCode);
 }
+
+// However the browser behaves, the test ends.
+setTimeout(() => {
+  console.log('FAILED: the browser test took more than 5 minutes');
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+}, 300000).unref();
 
 main().catch((e) => {
   console.log(`FAILED: ${e.stack || e}`);

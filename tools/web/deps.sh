@@ -45,6 +45,10 @@ done
 key_text+=" script=$(sha256sum "$0" | cut -c1-16)"
 key="$(printf '%s' "$key_text" | sha256sum | cut -c1-12)"
 prefix="$cache/wasm-$key"
+# One build at a time: a second run waits for the first and then takes what it built.
+mkdir -p "$cache"
+exec 9>"$cache/wasm.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0

@@ -2,10 +2,11 @@
 # Packs the web build's assets into BUILD/site/flockup.data (with its loader flockup.data.js): the
 # shipped assets, the generated sound clips stored as Ogg Vorbis (clips the build already made as
 # .ogg are taken as they are), and the font cut down to the characters the game can draw.
-#   tools/web/pack.sh BUILD
+#   tools/web/pack.sh BUILD CLIPS     (CLIPS: the folder the sound generator wrote)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${1:?usage: tools/web/pack.sh BUILD}"
+build="${1:?usage: tools/web/pack.sh BUILD CLIPS}"
+clip_dir="${2:?usage: tools/web/pack.sh BUILD CLIPS}"
 stage="$build/pack"
 site="$build/site"
 font_source="${FLOCKUP_WEB_FONT:-/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf}"
@@ -17,7 +18,7 @@ cp -r assets/. "$stage/"
 # ---- sound: Ogg Vorbis (the mixer decodes it with stb_vorbis)
 shopt -s nullglob
 clips=0
-for f in "$build"/assets/AudioClip/*.ogg "$build"/assets/AudioClip/*.wav; do
+for f in "$clip_dir"/*.ogg "$clip_dir"/*.wav; do
   name="$(basename "${f%.*}")"
   out="$stage/AudioClip/$name.ogg"
   [ -f "$out" ] && continue
@@ -31,7 +32,7 @@ for f in "$build"/assets/AudioClip/*.ogg "$build"/assets/AudioClip/*.wav; do
   fi
   clips=$((clips + 1))
 done
-[ "$clips" -gt 0 ] || { echo "pack: no sound clips under $build/assets/AudioClip" >&2; exit 1; }
+[ "$clips" -gt 0 ] || { echo "pack: no sound clips under $clip_dir" >&2; exit 1; }
 
 # ---- font: every character of the game's texts and tables, and all of printable ASCII
 chars="$stage/.chars"
