@@ -60,6 +60,24 @@ bool WavCutShort(const std::string& bytes) {
     return false;
 }
 
+// Whether an Ogg stream stops before its end: walked page by page, it must end with a whole page
+// that marks the end of the stream.
+bool OggCutShort(const std::string& bytes) {
+    if (bytes.size() < 4 || bytes.compare(0, 4, "OggS") != 0) return false;
+    size_t at = 0;
+    unsigned char lastType = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        if (at + 27 + segments > bytes.size()) return true;
+        size_t length = 27 + segments;
+        for (size_t k = 0; k < segments; ++k) length += static_cast<unsigned char>(bytes[at + 27 + k]);
+        if (at + length > bytes.size()) return true;
+        lastType = static_cast<unsigned char>(bytes[at + 5]);
+        at += length;
+    }
+    return at != bytes.size() || (lastType & 0x04) == 0;
+}
+
 // Ogg Vorbis: the last page's granule position (samples) over the identification header's rate.
 double OggLength(const std::string& bytes) {
     const size_t id = bytes.find("\x01vorbis");
@@ -112,7 +130,7 @@ AudioClipPtr AudioClips::Load(std::string_view resourcePath) {
         // Said once, here: a headless run never decodes the clip, so nothing later would say it.
         if (clip->length <= 0) {
             Log::Warning("audio clip {} cannot be played: {} holds no WAV or Ogg sound", resourcePath, file->string());
-        } else if (WavCutShort(*bytes)) {
+        } else if (WavCutShort(*bytes) || OggCutShort(*bytes)) {
             Log::Warning("audio clip {} is cut short: only {:.2f} s of {} play", resourcePath, clip->length,
                          file->string());
         }

@@ -65,7 +65,7 @@ std::vector<DataFile> DataFiles() {
         {"svg", shipped / "Sprite/bg/sky.svg", "Sprite/bg/sky.svg", "Sprite/bg/sky"},
         // no picture ships as PNG; one in the overlay is taken before the shipped SVG
         {"png", fs::path(FLOCKUP_SOURCE_DIR) / "docs/screenshots/title.png", "Sprite/bg/sky.png", "Sprite/bg/sky"},
-        {"clip", fs::path(FLOCKUP_GENERATED_ASSET_DIR) / "AudioClip/Bg.wav", "AudioClip/Bg.wav", "Bg"},
+        {"clip", fs::path(FLOCKUP_GENERATED_ASSET_DIR) / "AudioClip/Bg.ogg", "AudioClip/Bg.ogg", "Bg"},
         // the game draws with the system's font unless one is under Font/
         {"font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Font/Game.ttf", "Font/Game.ttf"},
     };
