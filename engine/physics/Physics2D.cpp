@@ -101,6 +101,9 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uns
     PhysicsWorld& w = PhysicsWorld::Get();
     w.SyncTransforms();
     const Vec2 end = origin + direction * (distance / length);
+    // Far from the origin a short ray can round to a point, which Box2D refuses outright.
+    const Vec2 span = end - origin;
+    if (!(span.x * span.x + span.y * span.y > 0)) return {};
     ClosestRay ray(layerMask);
     w.world().RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
     if (ray.hit.collider) {

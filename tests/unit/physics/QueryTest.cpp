@@ -73,6 +73,8 @@ TEST_F(QueryTest, ARayReturnsTheFirstHitAlongItsDirection) {
                 engine::World::Get().Find("Nearest"));
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 0, "Enemy")) << "no length, no hit";
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}, 5, "Enemy")) << "no direction, no hit";
+    // A bird carried far off: its short ray rounds to a point there, which Box2D would abort on.
+    EXPECT_FALSE(Physics2D::Raycast({0, 1e9f}, {0, 1}, 0.5f, "Enemy")) << "a ray that rounds to a point";
 }
 
 // The upward ray of the bird: an enemy moved by code since the last step is met where it is now.
