@@ -224,8 +224,8 @@ async function main() {
     state = await page.evaluate(() => flockup.dump());
     const isNewer = state.player.isNewer;
 
-    // ---- a reload keeps the progress
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    // ---- a reload keeps the progress (once the browser's storage has it)
+    await within(10000, 'the progress to be saved', page.waitForFunction(() => !flockup.saving(), null, { polling: 50 }));
     messages.length = 0;
     await page.reload();
     titleMs = await waitForTitle(page);
