@@ -16,6 +16,11 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/flockup/ccache}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+mkdir -p "$build"
+# A build folder made against another library folder starts afresh (CMake keeps where it found them).
+if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 # emcmake is not used: with node 20 it sets an emulator flag node refuses.
 cmake -S . -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
@@ -24,13 +29,14 @@ cmake -S . -B "$build" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
-  "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+  "${launcher[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
+echo "$prefix" >"$build/.libraries"
 cmake --build "$build" -j"$jobs" --target flockup
 # The sound clips come from the native build's generator (it runs on this machine, not in a browser).
 native="${FLOCKUP_BUILD_DIR:-build}"
 if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$build.native-configure.log" 2>&1 ||
-    { cat "$build.native-configure.log" >&2; exit 1; }
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$build/native-configure.log" 2>&1 ||
+    { cat "$build/native-configure.log" >&2; exit 1; }
 fi
 cmake --build "$native" -j"$jobs" --target flockup_sounds
 ./tools/web/pack.sh "$build" "$native/assets/AudioClip"

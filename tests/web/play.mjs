@@ -224,8 +224,21 @@ async function main() {
     state = await page.evaluate(() => flockup.dump());
     const isNewer = state.player.isNewer;
 
-    // ---- a reload keeps the progress
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    // ---- a hidden page saves the progress
+    await within(10000, 'the progress to be saved', page.waitForFunction(() => !flockup.saving(), null, { polling: 50 }));
+    const savedWhenHidden = await page.evaluate(() => {
+      const set = (v) => Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+      set('hidden');
+      document.dispatchEvent(new Event('visibilitychange'));
+      const saving = flockup.saving();
+      set('visible');
+      document.dispatchEvent(new Event('visibilitychange'));
+      return saving;
+    });
+    check(savedWhenHidden, 'a page going out of sight saves the progress');
+
+    // ---- a reload keeps the progress (once the browser's storage has it)
+    await within(10000, 'the progress to be saved', page.waitForFunction(() => !flockup.saving(), null, { polling: 50 }));
     messages.length = 0;
     await page.reload();
     titleMs = await waitForTitle(page);

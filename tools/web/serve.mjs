@@ -1,6 +1,7 @@
 // A small static server for the web build, on 127.0.0.1 only.
 //   node tools/web/serve.mjs SITE_DIR [PORT]     (PORT 0 or none: any free port)
-// Prints the address. Files are read once (again when changed) and kept, gzip-compressed for browsers that take it.
+// Prints the address. Files are read at the start (again when changed) and kept, gzip-compressed for
+// browsers that take it.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -52,6 +53,11 @@ export function startServer(root, port = 0) {
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
   });
+  // Everything is compressed before the first visitor comes, as a real host keeps it.
+  for (const name of fs.readdirSync(root)) {
+    const file = path.resolve(root, name);
+    if (fs.statSync(file).isFile()) load(file);
+  }
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
