@@ -20,8 +20,6 @@
 #include "ui/UICanvas.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <string_view>
 #include <tuple>
@@ -269,12 +267,6 @@ void AutoPlayer::_Play() {
         if (r.safe && r.margin >= kCastMargin && _Press(kCast)) return;
     }
     const PlanResult plan = Plan(_world);
-    if (std::getenv("FLOCKUP_PLAN_TRACE")) {
-        std::fprintf(stderr, "PLAN t=%.2f x=%.2f y=%.2f vy=%.2f mode=%d timer=%.2f cam=%.2f stack=%d land=%d fly=%zu lat=%.2f hz=%.1f clouds=%zu -> move=%d safe=%d margin=%.2f lived=%.2f\n",
-                     _clock, _world.birdX, _world.birdY, _world.birdVy, static_cast<int>(_world.mode), _world.timer,
-                     _world.cameraY, _world.stack, _world.landing, _world.settles.size(), _world.callLatest,
-                     _world.horizon, _world.clouds.size(), static_cast<int>(plan.move), plan.safe, plan.margin, plan.lived);
-    }
     switch (plan.move) {
         case PlanMove::Call: _Press(kCall); break;
         case PlanMove::Uncall: _Press(kUncall); break;
