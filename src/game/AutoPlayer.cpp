@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace Pelto {
 namespace {
@@ -46,20 +48,26 @@ engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
     return nullptr;
 }
 
-// A called bird spawns on the border of a view-sized rectangle round the bird: the mean of its
-// flight time over that border, to the nest `nest`.
-float MeanSettle(float viewWidth, float viewHeight, int nest, float speed) {
+// A called bird spawns on the border of a view-sized rectangle round the bird: the soonest and the
+// latest it settles in the nest `nest`, over that border.
+std::pair<float, float> SettleRange(float viewWidth, float viewHeight, int nest, float speed) {
     const float tx = 0, ty = -kNestBelow - kNestStep * static_cast<float>(nest);
     constexpr int kSamples = 8;
-    float sum = 0;
-    int n = 0;
+    float soonest = 1e9f, latest = 0;
     for (int i = 0; i <= kSamples; ++i) {
         const float f = static_cast<float>(i) / kSamples - 0.5f;
-        for (float sx : {-viewWidth / 2, viewWidth / 2}) sum += AutoPlayer::SettleIn(sx, f * viewHeight, tx, ty, speed);
-        for (float sy : {-viewHeight / 2, viewHeight / 2}) sum += AutoPlayer::SettleIn(f * viewWidth, sy, tx, ty, speed);
-        n += 4;
+        for (float sx : {-viewWidth / 2, viewWidth / 2}) {
+            const float t = AutoPlayer::SettleIn(sx, f * viewHeight, tx, ty, speed);
+            soonest = std::min(soonest, t);
+            latest = std::max(latest, t);
+        }
+        for (float sy : {-viewHeight / 2, viewHeight / 2}) {
+            const float t = AutoPlayer::SettleIn(f * viewWidth, sy, tx, ty, speed);
+            soonest = std::min(soonest, t);
+            latest = std::max(latest, t);
+        }
     }
-    return sum / static_cast<float>(n);
+    return {soonest + PlanRules::kFrame, latest + PlanRules::kFrame};
 }
 
 }  // namespace
@@ -192,7 +200,7 @@ void AutoPlayer::_See() {
     w.birdVy = body ? body->velocity().y : 0;
     w.horizon = std::clamp((viewRight - p.x) / std::max(w.speed, 0.1f), 1.0f, kHorizon);
     const float flySpeed = 30.0f;
-    w.callLatency = MeanSettle(viewWidth, viewHeight, w.stack, flySpeed);
+    std::tie(w.callSoonest, w.callLatest) = SettleRange(viewWidth, viewHeight, w.stack, flySpeed);
 
     // the course: clouds kill, caged birds pay; balloons only stand in the way
     if (const BarrierLayer* layer = BarrierLayer::Instance.Get(); layer && layer->sceneObject().activeInHierarchy()) {
@@ -258,7 +266,8 @@ void AutoPlayer::_Play() {
         const PlanResult r = Plan(fast);
         if (r.safe && r.margin >= kCastMargin && _Press(kCast)) return;
     }
-    switch (Plan(_world).move) {
+    const PlanResult plan = Plan(_world);
+    switch (plan.move) {
         case PlanMove::Call: _Press(kCall); break;
         case PlanMove::Uncall: _Press(kUncall); break;
         case PlanMove::None: break;

@@ -35,7 +35,7 @@ public:
     // ---- what a player takes in
     static constexpr float kReaction = 0.25f;   // seconds from coming into view to being acted on
     static constexpr float kThinkEvery = 0.1f;  // seconds between two plans
-    static constexpr float kHorizon = 7.0f;     // seconds it plans ahead at most
+    static constexpr float kHorizon = 8.0f;     // seconds it plans ahead at most
     // ---- menus, game seconds
     static constexpr float kMenuDelay = 0.5f;   // a menu button is pressed once it has been shown this long
     static constexpr float kMenuEvery = 0.5f;   // and menu presses no closer together than this

@@ -12,20 +12,23 @@ using R = PlanRules;
 // ---- the search
 constexpr int kFramesPerMove = 6;     // it may tap once every tenth of a second
 constexpr int kMinMoves = 10;
-constexpr int kMaxMoves = 70;
-constexpr size_t kBeam = 110;         // ways kept after each tenth of a second
+constexpr int kMaxMoves = 80;
+constexpr size_t kBeam = 80;          // ways kept after each tenth of a second
 constexpr int kMaxFlying = 3;         // more birds on the way than this lift no faster
 // a way is worth: its closest approach (up to a cap), the caged birds it frees, few taps
 constexpr float kMarginCap = 1.0f;
 constexpr float kMarginWorth = 4.0f;
-constexpr float kCageWorth = 1.2f;
+constexpr float kCageWorth = 0.6f;
 constexpr float kTapCost = 0.04f;
-constexpr float kDropWorth = 0.05f;   // a drop charges the skill
+constexpr float kDropWorth = 0.02f;   // a drop charges the skill
 // a cloud this far behind or beyond the forward ray still counts for the closest approach: taps are
 // not exact in time
 constexpr float kNearBehind = 0.3f;
 constexpr float kNearAhead = 0.4f;
-constexpr float kFloorWeight = 0.7f;  // the kill zone counts a little less than a cloud: it is seen
+constexpr float kFloorWeight = 0.7f;
+// a way that passes a cloud closer than this counts as dead: the bird is never exactly where it is
+// foreseen
+constexpr float kDeathPad = 0.06f;  // the kill zone counts a little less than a cloud: it is seen
 // at the end of the horizon a sinking bird must still be catchable
 constexpr float kCatchSlack = 0.15f;
 
@@ -33,7 +36,13 @@ struct Interval {
     float y0, y1;
     std::uint8_t kind;  // bit 0: on the forward ray; bit 1: straight above; bit 2: a cage (y0 = index)
 };
-constexpr std::uint8_t kAhead = 1, kAbove = 2, kCage = 4;
+constexpr std::uint8_t kAhead = 1, kAbove = 2, kCage = 4, kUnder = 8;
+// the stack under the bird: nest 0 this far below its centre, then a nest every two units; a settled
+// bird's body is this wide and tall
+constexpr float kNestBelow = 1.75f / 1.5f;
+constexpr float kNestStep = 2.0f;
+constexpr float kNestHalfWidth = 0.45f;
+constexpr float kNestHalfHeight = 0.5f;
 
 struct Sim {
     float y, vy, timer, cameraY, landY;
@@ -44,7 +53,7 @@ struct Sim {
 };
 
 struct Node {
-    Sim s;
+    Sim s[2];  // the same taps with every call settling at its soonest, and at its latest
     float margin;
     float score;
     std::uint32_t cages;
@@ -60,25 +69,31 @@ int Bits(std::uint32_t v) {
 }
 
 float Score(const Node& n) {
+    // (both ways share the score)
     return kMarginWorth * std::min(n.margin, kMarginCap) + kCageWorth * static_cast<float>(Bits(n.cages)) -
            kTapCost * n.taps + kDropWorth * n.drops;
 }
 
 std::uint64_t Key(const Sim& s) {
     auto bucket = [](float v, float step, int range) -> std::uint64_t {
-        int b = static_cast<int>(std::floor(v / step)) + range / 2;
+        const int b = static_cast<int>(std::floor(v / step)) + range / 2;
         return static_cast<std::uint64_t>(std::clamp(b, 0, range - 1));
     };
-    std::uint64_t k = bucket(s.y, 0.1f, 512);
+    float firstSettle = 10;
+    for (int i = 0; i < s.flying; ++i) firstSettle = std::min(firstSettle, s.settles[i]);
+    std::uint64_t k = bucket(s.y, 0.2f, 512);
     k = k * 3 + static_cast<std::uint64_t>(s.mode);
-    k = k * 64 + bucket(s.timer, 0.25f, 64);
-    k = k * 64 + bucket(s.vy, 0.5f, 64);
-    k = k * 4 + static_cast<std::uint64_t>(s.flying);
+    k = k * 64 + bucket(s.timer, 0.4f, 64);
+    k = k * 64 + bucket(s.vy, 0.8f, 64);
+    k = k * (kMaxFlying + 1) + static_cast<std::uint64_t>(s.flying);
+    k = k * 64 + bucket(firstSettle, 0.1f, 64);
     k = k * 2 + (s.landing ? 1u : 0u);
-    k = k * 16 + bucket(s.cameraY, 0.3f, 64);
+    k = k * 64 + bucket(s.cameraY, 0.3f, 64);
     k = k * 4 + static_cast<std::uint64_t>(std::min<int>(s.stack, 3));
     return k;
 }
+
+std::uint64_t Key(const Sim (&s)[2]) { return Key(s[0]) * 0x9E3779B97F4A7C15ull ^ Key(s[1]); }
 
 // What lies at each frame of the horizon: the bird's x is the same on every way.
 class Course {
@@ -89,8 +104,9 @@ public:
             const float x = w.birdX + w.speed * R::kFrame * static_cast<float>(i + 1);
             for (const PlanWorld::Box& b : w.clouds) {
                 if (x >= w.safeX) break;
-                if (b.x0 > x + R::kRayAhead + kNearAhead || b.x1 < x - kNearBehind) continue;
+                if (b.x0 > x + R::kRayAhead + kNearAhead || b.x1 < x - std::max(kNearBehind, kNestHalfWidth)) continue;
                 std::uint8_t kind = 0;
+                if (b.x0 <= x + kNestHalfWidth && b.x1 >= x - kNestHalfWidth) kind |= kUnder;
                 if (b.x0 <= x + R::kRayAhead && b.x1 >= x) kind |= kAhead;
                 if (b.x0 <= x && b.x1 >= x) kind |= kAbove;
                 _items.push_back({b.y0, b.y1, kind});
@@ -165,7 +181,15 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
             if (std::fabs(it->y1 - s.y) < R::kCageReachY) n.cages |= 1u << static_cast<unsigned>(it->y0);
             continue;
         }
-        if ((it->kind & kAhead) && s.y >= it->y0 && s.y <= it->y1) return false;
+        if ((it->kind & kAhead) && s.y >= it->y0 - kDeathPad && s.y <= it->y1 + kDeathPad) return false;
+        if ((it->kind & kUnder) && s.stack > 0) {
+            // a bird of the stack in this cloud dies, and all but the top one of the rest fly off
+            const float kLow = std::ceil((s.y - kNestBelow - it->y1 - kNestHalfHeight) / kNestStep);
+            const float kHigh = std::floor((s.y - kNestBelow - it->y0 + kNestHalfHeight) / kNestStep);
+            if (kHigh >= std::max(kLow, 0.0f) && kLow <= static_cast<float>(s.stack - 1)) {
+                s.stack = static_cast<std::int16_t>(s.stack == 1 ? 0 : 1);
+            }
+        }
         if ((it->kind & kAbove) && it->y0 > s.y && it->y0 <= s.y + R::kRayUp) canUp = false;
         const float clear = s.y < it->y0 ? it->y0 - s.y : (s.y > it->y1 ? s.y - it->y1 : 0);
         margin = std::min(margin, clear);
@@ -182,18 +206,20 @@ PlanResult Plan(const PlanWorld& w) {
     const Course course(w, moves * kFramesPerMove);
 
     Node root{};
-    root.s.y = w.birdY;
-    root.s.vy = w.mode == PlanWorld::Mode::Fall ? w.birdVy : 0;
-    root.s.timer = w.timer;
-    root.s.cameraY = w.cameraY;
-    root.s.landY = w.landY;
-    root.s.stack = static_cast<std::int16_t>(w.stack);
-    root.s.mode = w.mode;
-    root.s.landing = w.landing;
-    root.s.canUp = w.birdY <= w.cameraY + R::kCeilingAboveCamera;
+    Sim& r = root.s[0];
+    r.y = w.birdY;
+    r.vy = w.mode == PlanWorld::Mode::Fall ? w.birdVy : 0;
+    r.timer = w.timer;
+    r.cameraY = w.cameraY;
+    r.landY = w.landY;
+    r.stack = static_cast<std::int16_t>(w.stack);
+    r.mode = w.mode;
+    r.landing = w.landing;
+    r.canUp = w.birdY <= w.cameraY + R::kCeilingAboveCamera;
     for (float t : w.settles) {
-        if (root.s.flying < kMaxFlying) root.s.settles[root.s.flying++] = std::max(t, R::kFrame);
+        if (r.flying < kMaxFlying) r.settles[r.flying++] = std::max(t, R::kFrame);
     }
+    root.s[1] = r;
     root.margin = kMarginCap;
     root.lastCall = -10;
     root.first = PlanMove::None;
@@ -210,29 +236,46 @@ PlanResult Plan(const PlanWorld& w) {
         for (const Node& parent : beam) {
             for (PlanMove move : {PlanMove::None, PlanMove::Call, PlanMove::Uncall}) {
                 Node n = parent;
-                Sim& s = n.s;
+                Sim& early = n.s[0];
                 if (move == PlanMove::Call) {
-                    if (s.flying >= kMaxFlying || m - n.lastCall < 1 || (s.landing && s.stack > 0)) continue;
-                    s.settles[s.flying++] = w.callLatency;
+                    if (early.flying >= kMaxFlying || n.s[1].flying >= kMaxFlying || m - n.lastCall < 1 ||
+                        (early.landing && early.stack > 0)) {
+                        continue;
+                    }
+                    early.settles[early.flying++] = w.callSoonest;
+                    n.s[1].settles[n.s[1].flying++] = w.callLatest;
                     n.lastCall = static_cast<std::int16_t>(m);
                     ++n.taps;
                 } else if (move == PlanMove::Uncall) {
-                    if (!w.mayDrop || s.landing || s.mode != PlanWorld::Mode::Stay || s.stack == 1) continue;
-                    s.mode = PlanWorld::Mode::Fall;
-                    s.vy = 0;
-                    if (s.stack >= 2) {
-                        s.landing = true;
-                        s.landY = s.y - R::kLandBelow;
-                        --s.stack;
-                        ++n.drops;
+                    if (!w.mayDrop || early.landing || early.mode != PlanWorld::Mode::Stay ||
+                        n.s[1].landing || n.s[1].mode != PlanWorld::Mode::Stay) {
+                        continue;
                     }
+                    for (int i = 0; i < 2; ++i) {
+                        Sim& s = n.s[i];
+                        s.mode = PlanWorld::Mode::Fall;
+                        s.vy = 0;
+                        // with no stack it only starts the sink. It lands on the next bird; with none
+                        // left, on the next to settle, which may lift it or only catch it: a way
+                        // must live with either
+                        if (s.stack == 0) continue;
+                        s.landing = s.stack >= 2 || i == 1;
+                        s.landY = s.stack >= 2 ? s.y - R::kLandBelow : -1e9f;
+                        --s.stack;
+                    }
+                    ++n.drops;
                     ++n.taps;
                 }
                 if (m == 0) n.first = move;
                 bool alive = true;
                 for (int f = 0; f < kFramesPerMove && alive; ++f) {
                     const int frame = m * kFramesPerMove + f;
-                    alive = Step(s, n, course, frame);
+                    const std::uint32_t cages = n.cages;
+                    alive = Step(n.s[1], n, course, frame);
+                    const std::uint32_t lateCages = n.cages;
+                    n.cages = cages;
+                    alive = Step(n.s[0], n, course, frame) && alive;
+                    n.cages &= lateCages | cages;  // a caged bird counts when both ways free it
                     if (!alive && frame > longestFrames) {
                         longestFrames = frame;
                         longest = n;
@@ -240,7 +283,7 @@ PlanResult Plan(const PlanWorld& w) {
                 }
                 if (!alive) continue;
                 n.score = Score(n);
-                n.key = Key(s);
+                n.key = Key(n.s);
                 next.push_back(n);
             }
         }
@@ -264,11 +307,13 @@ PlanResult Plan(const PlanWorld& w) {
             reachedEnd = true;
             // a bird still sinking at the end must be catchable before the kill zone
             for (Node& n : beam) {
-                if (n.s.mode != PlanWorld::Mode::Fall) continue;
-                const float t = w.callLatency + kCatchSlack;
-                const float y = n.s.y + n.s.vy * t - 0.5f * R::kGravity * t * t;
-                const float kill = R::kCameraLow - R::kKillBelowCamera;
-                if (y < kill + 0.3f) n.margin = std::min(n.margin, y - kill - 0.3f);
+                for (const Sim& s : n.s) {
+                    if (s.mode != PlanWorld::Mode::Fall) continue;
+                    const float t = w.callLatest + kCatchSlack;
+                    const float y = s.y + s.vy * t - 0.5f * R::kGravity * t * t;
+                    const float kill = R::kCameraLow - R::kKillBelowCamera;
+                    if (y < kill + 0.3f) n.margin = std::min(n.margin, y - kill - 0.3f);
+                }
                 n.score = Score(n);
             }
         }

@@ -40,7 +40,10 @@ struct PlanWorld {
     float landY = -100;         // it lands when it comes down to here
     int stack = 0;              // settled birds
     std::vector<float> settles; // birds on their way settle after these many seconds
-    float callLatency = 0.2f;   // a bird called now settles after this long
+    // a bird called now settles after this long at the soonest and at the latest (where it comes
+    // from is drawn at the tap): a way must live with either
+    float callSoonest = 0.05f;
+    float callLatest = 0.3f;
     float horizon = 6.0f;       // seconds ahead it plans
     float safeX = 1e9f;         // from here on nothing can kill (the finish)
     bool mayDrop = true;

@@ -77,6 +77,8 @@ void PlayReport::Update() {
             _end = now;
             const MainBird* bird = mgr->mainBird();
             const float y = bird ? bird->transform().position().y : 0;
+            _endX = bird ? bird->transform().position().x : 0;
+            _endY = y;
             const float cameraY = mgr->m_MainCamera ? mgr->m_MainCamera->transform().position().y : 0;
             // the bird dies in the kill zone when its bottom (0.6 below its centre) reaches the
             // zone's top, 5.5 below the camera
@@ -151,8 +153,9 @@ void PlayReport::_Write(const char* result) {
     const engine::AppConfig& config = engine::App::Get().config();
     const double played = _playing ? (_end > 0 ? _end : engine::Time::timeAsDouble()) - _playStart : 0;
     const std::string line =
-        fmt::format("{{{},\"seed\":{},\"result\":\"{}\",\"time\":{:.2f},\"gold\":{},\"taps\":{}}}\n", _Course(),
-                    config.seed.value_or(0), result, played, PlayerData::Instance().curGold, _taps);
+        fmt::format("{{{},\"seed\":{},\"result\":\"{}\",\"time\":{:.2f},\"at\":[{:.2f},{:.2f}],\"gold\":{},\"taps\":{}}}\n",
+                    _Course(), config.seed.value_or(0), result, played, _endX, _endY, PlayerData::Instance().curGold,
+                    _taps);
     if (std::FILE* out = std::fopen(config.report.string().c_str(), "ab")) {
         std::fputs(line.c_str(), out);
         std::fclose(out);

@@ -39,6 +39,7 @@ private:
     double _playStart = 0;
     double _end = 0;
     double _passAt = -1;
+    float _endX = 0, _endY = 0;  // where the bird was at the end
     int _taps = 0;
 };
 

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,93 @@ TEST(Autoplay, SameSeedPlaysTheSameGame) {
         played = played || !first[i]["calledBirds"].empty();
     }
     EXPECT_TRUE(played) << "the compared stretch has play in it";
+}
+
+}  // namespace
+
+namespace {
+
+using nlohmann::json;
+
+// A player record on `level` that has seen the guide, in the workdir's data folder.
+void StartOn(const std::filesystem::path& dir, int level) {
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << json{{"$curLevel", level}, {"$isNewer", 0}}.dump();
+}
+
+json ReportLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return json::parse(line, nullptr, false);
+}
+
+// The level report's run: --report writes one line for the first run and ends the program there.
+TEST(Report, TheFirstRunIsSummedUpInOneLineAndEndsTheProgram) {
+    const auto dir = scenario::Workdir("report_autoplay");
+    StartOn(dir, 3);
+    const auto file = dir / "report.jsonl";
+    const scenario::Result r = scenario::Play(dir, "", {"--autoplay", "--report", file.string(), "--seconds", "400"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json line = ReportLine(file);
+    ASSERT_TRUE(line.is_object());
+    EXPECT_EQ(line["level"], 3);
+    EXPECT_EQ(line["seed"], 7);
+    EXPECT_EQ(line["picks"].size(), 6u);
+    EXPECT_TRUE(line["result"] == "pass" || line["result"] == "cloud" || line["result"] == "fall") << line;
+    // the program ended with the run, long before --seconds
+    EXPECT_GT(line["time"].get<double>(), 20.0);
+    EXPECT_LT(line["time"].get<double>(), 200.0);
+    EXPECT_GT(line["taps"].get<int>(), 0);
+}
+
+TEST(Report, ABlindPlayerDiesUnderTheTopOfTheView) {
+    // Start, then a call every 3 s: the bird climbs to the top of the view and stays there; the
+    // courses have a cloud across the top, and it flies into it.
+    const auto dir = scenario::Workdir("report_blind");
+    StartOn(dir, 1);
+    std::string script = "2 tap startClick\n";
+    for (int t = 3; t < 300; t += 3) script += fmt::format("{} tap callButton\n", t);
+    const auto file = dir / "report.jsonl";
+    const scenario::Result r = scenario::Play(dir, script, {"--report", file.string(), "--seconds", "300"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json line = ReportLine(file);
+    ASSERT_TRUE(line.is_object());
+    EXPECT_EQ(line["result"], "cloud") << line;
+    EXPECT_GT(line["at"][1].get<double>(), 7.0) << "it died at the top of the view";
+}
+
+TEST(Report, TheFlagGoesWithHeadless) {
+    const auto dir = scenario::Workdir("report_window");
+    const scenario::Result r = scenario::Run(dir, {"--report", (dir / "r.jsonl").string()});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+// The planner waits for the finish payout before it continues: the gold banked with the next level
+// is the run's gold with the payout in it.
+TEST(Autoplay, ContinuesAfterThePayoutHasLanded) {
+    const auto dir = scenario::Workdir("autoplay_payout");
+    StartOn(dir, 1);
+    scenario::Script script;
+    script.Dumps(dir / "series", 1, 200, 0.5);
+    const scenario::Result r = scenario::Play(dir, script.Text(), {"--autoplay", "--seconds", "200"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> dumps = scenario::ReadSeries(dir / "series");
+    int bestInPass = -1;
+    bool tookDouble = false;
+    for (const json& d : dumps) {
+        if (d["player"]["curLevel"] != 1) {
+            ASSERT_GE(bestInPass, 0) << "level 2 without a finish";
+            EXPECT_EQ(d["player"]["totalGold"].get<int>(), bestInPass) << "gold lost at the continue";
+            EXPECT_TRUE(tookDouble) << "it took the double offer";
+            return;
+        }
+        if (d["state"] == "Pass") {
+            bestInPass = std::max(bestInPass, d["player"]["curGold"].get<int>());
+            tookDouble = tookDouble || d["hud"]["x2"] == true;
+        }
+    }
+    FAIL() << "seed 7 did not pass level 1 in 200 s";
 }
 
 }  // namespace

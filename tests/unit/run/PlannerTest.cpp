@@ -1,0 +1,122 @@
+// The game's own player thinks ahead: what it does for what it knows of the course and its bird. The
+// cases are the situations that kill a player who does not look: a cloud straight ahead, a cloud
+// across the top of the view while the bird sits there, a sink into the kill zone, a caged bird off
+// the way; and a calm course, where it does not tap at all.
+#include "game/AutoPlayer.h"
+#include "game/Planner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Pelto::Plan;
+using Pelto::PlanMove;
+using Pelto::PlanWorld;
+using Mode = PlanWorld::Mode;
+
+// A bird holding 5.0 in the middle of the view, two birds under it, nothing in sight.
+PlanWorld Calm() {
+    PlanWorld w;
+    w.birdX = 0;
+    w.birdY = 5.0f;
+    w.mode = Mode::Stay;
+    w.timer = 2.5f;
+    w.cameraY = 5.5f;
+    w.stack = 2;
+    w.callSoonest = 0.05f;
+    w.callLatest = 0.3f;
+    w.horizon = 6.0f;
+    return w;
+}
+
+// A thundercloud's body at (x, y), as the course lays it (3.2 × 2.0 picture, its dark body).
+PlanWorld::Box Cloud(float x, float y) { return {x - 1.36f, x + 1.36f, y - 0.7f, y + 0.7f}; }
+
+TEST(Planner, DoesNotTapOnACalmCourse) {
+    const Pelto::PlanResult r = Plan(Calm());
+    EXPECT_EQ(r.move, PlanMove::None);
+    EXPECT_TRUE(r.safe);
+}
+
+TEST(Planner, GetsOutOfTheWayOfACloudStraightAhead) {
+    PlanWorld w = Calm();
+    w.clouds = {Cloud(3.0f, 4.8f)};  // 1.6 s to the forward ray: no time to wait
+    const Pelto::PlanResult r = Plan(w);
+    EXPECT_NE(r.move, PlanMove::None);  // over it with a call, or under it with a drop
+    EXPECT_TRUE(r.safe);
+    w.mayDrop = false;
+    EXPECT_EQ(Plan(w).move, PlanMove::Call);
+}
+
+TEST(Planner, StaysOffTheTopWhenACloudCoversIt) {
+    // A blind player's bird sits at the top of the view; a cloud at 8 kills it there. The planner
+    // does not climb into it: it lets the bird down in time.
+    PlanWorld w = Calm();
+    w.birdY = 6.0f;
+    w.timer = 0.5f;
+    w.clouds = {Cloud(7.0f, 8.0f), Cloud(7.0f, 1.0f)};
+    const Pelto::PlanResult r = Plan(w);
+    EXPECT_NE(r.move, PlanMove::Call);
+    EXPECT_TRUE(r.safe);
+}
+
+TEST(Planner, CatchesASinkBeforeTheKillZone) {
+    PlanWorld w = Calm();
+    w.birdY = 1.5f;
+    w.mode = Mode::Fall;
+    w.birdVy = -3.0f;
+    w.cameraY = 3.7f;
+    const Pelto::PlanResult r = Plan(w);
+    EXPECT_EQ(r.move, PlanMove::Call);
+    EXPECT_TRUE(r.safe);
+}
+
+TEST(Planner, ABirdAlreadyOnItsWayCountsAsACall) {
+    // Sinking towards the kill zone with a bird about to settle: no second tap needed.
+    PlanWorld w = Calm();
+    w.birdY = 3.0f;
+    w.mode = Mode::Fall;
+    w.birdVy = -1.0f;
+    w.cameraY = 3.7f;
+    w.settles = {0.1f};
+    const Pelto::PlanResult r = Plan(w);
+    EXPECT_EQ(r.move, PlanMove::None);
+    EXPECT_TRUE(r.safe);
+}
+
+TEST(Planner, ReportsACourseItCannotLiveThrough) {
+    // A wall of clouds across the whole view, 1 s ahead.
+    PlanWorld w = Calm();
+    for (int y = 0; y <= 9; ++y) w.clouds.push_back(Cloud(2.0f, static_cast<float>(y)));
+    EXPECT_FALSE(Plan(w).safe);
+}
+
+TEST(Planner, TheSameKnowledgeGivesTheSameMove) {
+    PlanWorld w = Calm();
+    w.clouds = {Cloud(4.0f, 6.0f), Cloud(8.0f, 2.0f), Cloud(11.0f, 7.0f)};
+    w.cages = {{6.0f, 3.5f}};
+    const Pelto::PlanResult a = Plan(w), b = Plan(w);
+    EXPECT_EQ(a.move, b.move);
+    EXPECT_EQ(a.margin, b.margin);
+    EXPECT_EQ(a.safe, b.safe);
+}
+
+TEST(Planner, NothingKillsPastTheFinish) {
+    // the wall of the test above, beyond the finish: the course is gone there
+    PlanWorld w = Calm();
+    for (int y = 0; y <= 9; ++y) w.clouds.push_back(Cloud(2.0f, static_cast<float>(y)));
+    w.safeX = 0.0f;
+    EXPECT_TRUE(Plan(w).safe);
+}
+
+TEST(AutoPlayerSettle, ABirdSettlesWithinThreeUnitsOfItsNest) {
+    // within 3 units horizontally it settles at its next flight step, however far below the nest is
+    EXPECT_FLOAT_EQ(Pelto::AutoPlayer::SettleIn(2.0f, 5.0f, 0.0f, -20.0f, 30.0f), Pelto::PlanRules::kFrame);
+    // from the side of the view: straight at the nest, 30 units a second, until 3 units off
+    const float t = Pelto::AutoPlayer::SettleIn(8.0f, 0.0f, 0.0f, -6.0f, 30.0f);
+    EXPECT_NEAR(t, 5.0f * 10.0f / (30.0f * 8.0f) + Pelto::PlanRules::kFrame, 1e-4f);
+    // the deeper the nest, the longer the flight
+    EXPECT_GT(Pelto::AutoPlayer::SettleIn(8.0f, 0.0f, 0.0f, -30.0f, 30.0f), t);
+}
+
+}  // namespace
