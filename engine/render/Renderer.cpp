@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -33,6 +36,12 @@ struct Texture {
     // kSolid (copied without blending) or kMixed (blended). Empty for small or opaque pictures.
     std::vector<std::uint8_t> tiles;
     int tileColumns = 0;
+    // An opaque picture whose columns are all alike (a sky's vertical gradient) keeps only its
+    // leftmost `stripWidth` columns in `handle`, drawn side by side; 0 otherwise. The whole picture
+    // is made from `strip` only when a copy needs it (turned, stretched, in part, as triangles).
+    int stripWidth = 0;
+    SDL_Surface* strip = nullptr;
+    mutable SDL_Texture* whole = nullptr;
 };
 
 namespace {
@@ -44,6 +53,8 @@ constexpr int kMaxRasterSide = 4096;
 // skipped, their fully opaque ones copied (a sky layer, a start picture: mostly one or the other).
 constexpr int kTile = 16;
 constexpr long kTiledPixels = 128L * 128L;
+// Columns kept of a picture whose columns are all alike, when it is at least four times as wide.
+constexpr int kStrip = 64;
 enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
 constexpr int kFontLimit = 24;
 constexpr float kMinAspect = 4.0f / 3.0f;
@@ -64,6 +75,8 @@ const std::vector<std::string> kFallbackFonts = {
 struct TextureDeleter {
     void operator()(Texture* t) const {
         if (t->handle) SDL_DestroyTexture(t->handle);
+        if (t->whole) SDL_DestroyTexture(t->whole);
+        if (t->strip) SDL_FreeSurface(t->strip);
         delete t;
     }
 };
@@ -76,7 +89,10 @@ struct Entry {
 
 // The bytes a texture keeps (its pixels; an entry without a picture counts a little).
 long BytesOf(const Entry& e) {
-    return e.texture ? 4L * e.texture->width * e.texture->height + 64 : 64;
+    if (!e.texture) return 64;
+    const Texture& t = *e.texture;
+    const long kept = t.stripWidth > 0 ? 2L * t.stripWidth + (t.whole ? t.width : 0) : t.width;
+    return 4L * kept * t.height + 64;
 }
 
 // Cache keys, compared without building a string on a hit.
@@ -153,6 +169,7 @@ struct State {
     bool fallbackMissingTold = false;
     bool ttfReady = false;
     Renderer::Stats stats;
+    bool rastered = false;  // pictures were made since the last clear
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
 
@@ -288,12 +305,50 @@ void Mirror(SDL_Surface* surface, int mirror) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+// True when every row of a 32-bit surface is one colour all along (every column is the same).
+bool ColumnsAlike(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool alike = true;
+    for (int y = 0; y < surface->h && alike; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 1; x < surface->w; ++x) {
+            if (row[x] != row[0]) {
+                alike = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return alike;
+}
+
+// The leftmost `w` columns of a surface, as a surface of their own.
+SDL_Surface* LeftColumns(SDL_Surface* surface, int w) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, surface->h, 32, surface->format->format);
+    if (!out) return nullptr;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    SDL_Rect src{0, 0, w, surface->h};
+    if (SDL_BlitSurface(surface, &src, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    return out;
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
-    SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, surface);
     const int w = surface->w;
     const int h = surface->h;
-    const bool opaque = handle && AllOpaque(surface);
+    const bool opaque = AllOpaque(surface);
+    SDL_Surface* strip = nullptr;
+    if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
+    SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
+    if (!handle && strip) {
+        SDL_FreeSurface(strip);
+        strip = nullptr;
+        handle = SDL_CreateTextureFromSurface(S().renderer, surface);
+    }
     std::vector<std::uint8_t> tiles;
     int tileColumns = 0;
     if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) tiles = Tiles(surface, tileColumns);
@@ -308,6 +363,10 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     t->opaque = opaque;
     t->tiles = std::move(tiles);
     t->tileColumns = tileColumns;
+    if (strip) {
+        t->stripWidth = kStrip;
+        t->strip = strip;
+    }
     return t;
 }
 
@@ -558,6 +617,25 @@ std::string WriteWhole(const fs::path& file, const std::string& bytes) {
 
 SDL_FRect ToSdl(RectF r) { return {r.x, r.y, r.w, r.h}; }
 
+// The handle with the whole picture: a strip picture is made whole the first time a copy needs it.
+SDL_Texture* WholeHandle(const Texture& t) {
+    if (t.stripWidth == 0) return t.handle;
+    if (t.whole) return t.whole;
+    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, t.strip->format->format);
+    if (!full) return t.handle;
+    SDL_SetSurfaceBlendMode(t.strip, SDL_BLENDMODE_NONE);
+    for (int x = 0; x < t.width; x += t.stripWidth) {
+        SDL_Rect to{x, 0, t.stripWidth, t.height};
+        SDL_BlitSurface(t.strip, nullptr, full, &to);
+    }
+    t.whole = SDL_CreateTextureFromSurface(S().renderer, full);
+    SDL_FreeSurface(full);
+    if (!t.whole) return t.handle;
+    SDL_SetTextureScaleMode(t.whole, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t.whole, SDL_BLENDMODE_NONE);
+    return t.whole;
+}
+
 // The copy in the counters: what it covers of the view, and how.
 void Count(const Texture* texture, RectF dst, Color tint, bool turned) {
     Renderer::Stats& st = S().stats;
@@ -573,13 +651,15 @@ void Count(const Texture* texture, RectF dst, Color tint, bool turned) {
     (blended ? st.blendedPixels : st.copiedPixels) += seen;
 }
 
-void Modulate(const Texture* texture, Color tint) {
-    SDL_SetTextureColorMod(texture->handle, tint.r, tint.g, tint.b);
+void Modulate(SDL_Texture* handle, const Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(handle, tint.r, tint.g, tint.b);
     const auto alpha = static_cast<Uint8>(tint.a * texture->baseAlpha / 255);
-    SDL_SetTextureAlphaMod(texture->handle, alpha);
+    SDL_SetTextureAlphaMod(handle, alpha);
     // An opaque picture drawn see-through blends; drawn whole, it is copied.
-    if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (texture->opaque) SDL_SetTextureBlendMode(handle, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
+
+void Modulate(const Texture* texture, Color tint) { Modulate(texture->handle, texture, tint); }
 
 }  // namespace
 
@@ -713,6 +793,14 @@ void Renderer::Clear(Color color) {
     State& s = S();
     if (!s.renderer) return;
     ++s.frame;  // a clear begins a frame: what the caches gave out before may now make room
+    if (s.rastered) {
+        // Making pictures takes and gives back large blocks; give the free pages back to the system
+        // (the C library keeps them otherwise, and the process only grows).
+        s.rastered = false;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
     const RectF v = s.view;
     const bool letterboxed = v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y;
     const Color whole = letterboxed ? Color::Black() : color;
@@ -734,6 +822,23 @@ void Renderer::FillRect(RectF dst, Color color) {
     ++s.stats.fills;
     const SDL_FRect r = ToSdl(dst);
     SDL_RenderFillRectF(s.renderer, &r);
+}
+
+// An unscaled copy of a strip picture: its strip side by side along the copy, those on the view.
+void DrawStrips(const Texture& texture, RectF dst) {
+    State& s = S();
+    const int vx = static_cast<int>(s.view.x);
+    const int vy = static_cast<int>(s.view.y);
+    const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
+    const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
+    const int viewW = static_cast<int>(s.view.w);
+    for (int sx = 0; sx < texture.width; sx += texture.stripWidth) {
+        const int sw = std::min(texture.stripWidth, texture.width - sx);
+        if (x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+        const SDL_Rect src{0, 0, sw, texture.height};
+        const SDL_Rect to{x0 + sx, y0, sw, texture.height};
+        SDL_RenderCopy(s.renderer, texture.handle, &src, &to);
+    }
 }
 
 // An unscaled copy of a tiled picture: along each row of tiles, runs of one kind; clear runs and
@@ -780,17 +885,25 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     const SDL_FRect r = ToSdl(dst);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
+    const bool unscaled = CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height;
+    // Columns all alike: mirrored across, the picture is the same.
+    const int flipped = texture->stripWidth > 0 ? (flip & SDL_FLIP_VERTICAL) : flip;
+    if (angleDegrees == 0 && flipped == 0 && texture->stripWidth > 0 && unscaled) {
+        DrawStrips(*texture, dst);
+        return;
+    }
+    SDL_Texture* handle = WholeHandle(*texture);
+    if (handle != texture->handle) Modulate(handle, texture, tint);
     if (angleDegrees == 0 && flip == 0 && !texture->tiles.empty() && tint.a == 255 && texture->baseAlpha == 255 &&
-        CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height) {
+        unscaled) {
         DrawTiles(*texture, dst);
     } else if (angleDegrees == 0 && flip == 0) {
-        SDL_RenderCopyF(s.renderer, texture->handle, nullptr, &r);
+        SDL_RenderCopyF(s.renderer, handle, nullptr, &r);
     } else {
         // Turned or mirrored copies go through a turned picture: edges may come out translucent.
-        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(s.renderer, texture->handle, nullptr, &r, angleDegrees, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-        if (texture->opaque) SDL_SetTextureBlendMode(texture->handle, SDL_BLENDMODE_NONE);
+        if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(s.renderer, handle, nullptr, &r, angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
     }
 }
 
@@ -807,7 +920,9 @@ void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, 
     ++s.stats.copies;
     if (src.w != CoveredPixels(dst.w) || src.h != CoveredPixels(dst.h)) ++s.stats.stretchedCopies;
     s.stats.blendedPixels += static_cast<long>(dst.w * dst.h);
-    SDL_RenderCopyF(s.renderer, texture->handle, &src, &r);
+    SDL_Texture* handle = WholeHandle(*texture);
+    if (handle != texture->handle) Modulate(handle, texture, tint);
+    SDL_RenderCopyF(s.renderer, handle, &src, &r);
 }
 
 void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -815,7 +930,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
     State& s = S();
     if (!s.renderer || !vertices || vertexCount <= 0) return;
-    SDL_Texture* handle = texture ? texture->handle : nullptr;
+    SDL_Texture* handle = texture ? WholeHandle(*texture) : nullptr;
     if (handle) {
         SDL_SetTextureColorMod(handle, 255, 255, 255);
         SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
@@ -863,6 +978,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     }
     Mirror(surface, mirror);
     ++s.stats.spriteRasters;
+    s.rastered = true;
     TexturePtr texture = MakeTexture(surface);
     if (!texture) {
         Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());

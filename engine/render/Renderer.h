@@ -141,9 +141,9 @@ public:
     Stats stats() const;
     // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for
     // in the current frame are never dropped. Sprites: a few screens of the view, at least the minimum.
-    static constexpr float kSpriteCacheScreens = 4;
-    static constexpr long kSpriteCacheMinBytes = 8L << 20;
-    static constexpr long kTextCacheBytes = 4L << 20;
+    static constexpr float kSpriteCacheScreens = 2;
+    static constexpr long kSpriteCacheMinBytes = 4L << 20;
+    static constexpr long kTextCacheBytes = 1L << 20;
 };
 
 }  // namespace engine

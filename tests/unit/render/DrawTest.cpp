@@ -210,3 +210,65 @@ TEST_F(DrawTest, AMissingSpriteSaysSoAndDrawsNothing) {
 }
 
 }  // namespace
+
+// Every copy of a picture covers exactly the picture's pixels: a sprite at another aspect or at a
+// fractional size, a mirrored one, a wide sky whose columns are all alike (kept as one strip) and a
+// large picture that is mostly clear (drawn tile by tile) are neither stretched nor turned when
+// copied, and still show what they should.
+TEST_F(DrawTest, PicturesAreMadeAtTheCoveredSizeSoNoCopyIsStretchedOrTurned) {
+    WriteSprite("sky", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"64\">"
+                       "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"64\" gradientUnits=\"userSpaceOnUse\">"
+                       "<stop offset=\"0%\" stop-color=\"#2040ff\"/><stop offset=\"100%\" stop-color=\"#ffffff\"/>"
+                       "</linearGradient></defs><rect x=\"0\" y=\"0\" width=\"512\" height=\"64\" fill=\"url(#g)\"/></svg>");
+    WriteSprite("sparse", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\">"
+                          "<rect x=\"0\" y=\"0\" width=\"64\" height=\"64\" fill=\"#00ff00\"/></svg>");
+    ASSERT_TRUE(Offscreen());
+    MakeCamera({0, 0}, kSky);
+    MakeSprite("Sky", "sky", {0, 3.5f, 5}, {20, 2}, -1);
+    MakeSprite("Wide", "red", {-6, 0, 0}, {2.5f, 1});
+    MakeSprite("Fraction", "blue", {-3, 0, 0}, {0.63f, 0.63f});
+    MakeSprite("Mirrored", "redYellow", {0, 0, 0}, {2, 2})->SetFlipX(true);
+    MakeSprite("Sparse", "sparse", {5, -2, 0}, {4, 4});
+
+    RenderSystem::DrawFrameNow();
+    const Renderer::Stats before = Renderer::Get().stats();
+    RenderSystem::DrawFrameNow();
+    const Renderer::Stats after = Renderer::Get().stats();
+    EXPECT_EQ(after.copies - before.copies, 5);
+    EXPECT_EQ(after.stretchedCopies - before.stretchedCopies, 0);
+    EXPECT_EQ(after.turnedCopies - before.turnedCopies, 0);
+
+    // 108 pixels to the unit, the origin at (960, 540).
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 - 6 * 108 - 120, 540), kRed)) << "the wide sprite's left end";
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 - 6 * 108 + 120, 540), kRed)) << "and its right end";
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 - 3 * 108, 540), kBlue));
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 - 60, 540), kYellow)) << "mirrored: yellow on the left";
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 + 60, 540), kRed));
+    const Color skyLeft = Renderer::Get().ReadPixel(100, 540 - 378);
+    EXPECT_EQ(Renderer::Get().ReadPixel(1800, 540 - 378), skyLeft) << "the sky is the same all along a row";
+    EXPECT_NE(Renderer::Get().ReadPixel(100, 540 - 378 - 80), skyLeft) << "and changes from row to row";
+    // The sparse picture: its green corner at its top left, the sky colour through the rest.
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 + 5 * 108 - 216 + 20, 540 + 2 * 108 - 216 + 20), kGreen));
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 + 5 * 108 + 100, 540 + 2 * 108 + 100), kSky));
+}
+
+// However many sizes a picture is drawn at over a long session, the pictures kept stay within the
+// cache's budget of bytes (besides those drawn in the current frame).
+TEST_F(DrawTest, TheSpriteCacheStaysWithinItsBudgetOfBytes) {
+    ASSERT_TRUE(Offscreen());
+    MakeCamera({0, 0});
+    engine::SpriteRenderer* growing = MakeSprite("Growing", "redYellow", {0, 0, 0}, {1, 1});
+    const long budget = std::max(Renderer::kSpriteCacheMinBytes,
+                                 static_cast<long>(Renderer::kSpriteCacheScreens * 4 * 1920 * 1080));
+    long largest = 0;
+    for (int i = 0; i < 120; ++i) {
+        growing->SetSize({1 + 0.08f * static_cast<float>(i), 1 + 0.08f * static_cast<float>(i)});
+        RenderSystem::DrawFrameNow();
+        const long drawn = 4L * static_cast<long>(108 * (1 + 0.08f * static_cast<float>(i))) *
+                           static_cast<long>(108 * (1 + 0.08f * static_cast<float>(i)));
+        largest = std::max(largest, Renderer::Get().stats().spriteCacheBytes - drawn);
+    }
+    EXPECT_EQ(Renderer::Get().stats().spriteRasters, 120);
+    EXPECT_LE(largest, budget);
+    EXPECT_GT(Renderer::Get().stats().spriteCacheBytes, 0);
+}
