@@ -414,15 +414,18 @@ TEST(Run, TheDeadBirdFallsAwayWithItsTopBirdUnderIt) {
 // dead bird must stay dead and keep falling, not rise, hover and be carried up behind the result.
 TEST(Run, ABirdCalledJustBeforeTheDeathSettlesAfterItAndTheDeadBirdStaysDead) {
     const auto dir = Workdir("run-dead-stays-dead");
-    // one call keeps the bird up for a while; left alone it sinks into the kill zone at about 7.35 s
+    // on an empty course one call keeps the bird up for a while; left alone it sinks into the kill
+    // zone at about 7.55 s, and a bird called 0.1 s before that is still on its way then
     Script s;
-    s.At(1, "tap startClick").At(2, "tap callButton").At(7.25, "tap callButton").Dumps(dir, 6, 12, 1.0 / 60);
-    const auto r = Play(dir, s.Text(), {"--seconds", "12.1"});
+    s.At(1, "tap startClick").At(2, "tap callButton").At(7.45, "tap callButton").Dumps(dir, 6, 12, 1.0 / 60);
+    auto args = Course(dir, kNothingRow);
+    args.insert(args.end(), {"--seconds", "12.1"});
+    const auto r = Play(dir, s.Text(), args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto series = ReadSeries(dir);
     const json* over = First(series, 0, [](const json& d) { return d["state"] == "Over"; });
     ASSERT_NE(over, nullptr) << series.back().dump();
-    ASSERT_GT(Time(*over), 7.25) << "the call must come before the death";
+    ASSERT_GT(Time(*over), 7.45) << "the call must come before the death";
     // the bird called just before settles after the death, under the dead bird
     ASSERT_GT((*over)["flyingBirds"].get<int>(), 0) << "the called bird must still be on its way";
     const json* settled = First(series, Time(*over), [](const json& d) { return d["flyingBirds"] == 0; });
