@@ -98,7 +98,11 @@ std::uint64_t Key(const Sim (&s)[2]) { return Key(s[0]) * 0x9E3779B97F4A7C15ull 
 // What lies at each frame of the horizon: the bird's x is the same on every way.
 class Course {
 public:
-    Course(const PlanWorld& w, int frames) : _start(static_cast<size_t>(frames) + 1) {
+    // `start` and `items` are the caller's buffers, reused from plan to plan.
+    Course(const PlanWorld& w, int frames, std::vector<size_t>& start, std::vector<Interval>& items)
+        : _start(start), _items(items) {
+        _start.assign(static_cast<size_t>(frames) + 1, 0);
+        _items.clear();
         for (int i = 0; i < frames; ++i) {
             _start[static_cast<size_t>(i)] = _items.size();
             const float x = w.birdX + w.speed * R::kFrame * static_cast<float>(i + 1);
@@ -123,8 +127,15 @@ public:
     const Interval* end(int frame) const { return _items.data() + _start[static_cast<size_t>(frame) + 1]; }
 
 private:
-    std::vector<size_t> _start;
-    std::vector<Interval> _items;
+    std::vector<size_t>& _start;
+    std::vector<Interval>& _items;
+};
+
+// The plan's working memory: kept between plans, so planning allocates only while it grows.
+struct Buffers {
+    std::vector<size_t> start;
+    std::vector<Interval> items;
+    std::vector<Node> beam, next;
 };
 
 // One frame of the run for one way; false when the bird dies in it.
@@ -203,7 +214,8 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
 
 PlanResult Plan(const PlanWorld& w) {
     const int moves = std::clamp(static_cast<int>(w.horizon / (R::kFrame * kFramesPerMove)), kMinMoves, kMaxMoves);
-    const Course course(w, moves * kFramesPerMove);
+    static Buffers buffers;
+    const Course course(w, moves * kFramesPerMove, buffers.start, buffers.items);
 
     Node root{};
     Sim& r = root.s[0];
@@ -224,9 +236,10 @@ PlanResult Plan(const PlanWorld& w) {
     root.lastCall = -10;
     root.first = PlanMove::None;
 
-    std::vector<Node> beam{root}, next;
-    beam.reserve(kBeam * 3);
-    next.reserve(kBeam * 3);
+    std::vector<Node>& beam = buffers.beam;
+    std::vector<Node>& next = buffers.next;
+    beam.assign(1, root);
+    next.clear();
     Node longest = root;  // the way that lived longest, for when none lives to the end
     int longestFrames = -1;
     bool reachedEnd = false;

@@ -21,7 +21,7 @@ TEST(App, HelpAndVersionPrintAndExitZero) {
     const auto help = scenario::Run(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--data-dir", "--assets", "--script", "--seconds", "--debug",
-                             "--dump-level", "--autoplay", "--version", "--help"}) {
+                             "--dump-level", "--autoplay", "--report", "--version", "--help"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
     // Each flag's line is there whole, however it wraps: words joined again across the wrap.
@@ -65,6 +65,7 @@ TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {
         {{"--headless", "--seconds", "soon"}, "--seconds"},
         {{"--headless", "--ads-fill", "2"}, "--ads-fill"},
         {{"--dump-level", "course.json"}, "--dump-level"},
+        {{"--report", "runs.jsonl"}, "--report"},
         {{"--headless", "stray"}, "stray"},
         {{"--headless", "--script", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
         // An empty name is no name: not the player's own folder, not "no dump".

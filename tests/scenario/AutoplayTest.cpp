@@ -155,12 +155,6 @@ TEST(Report, ABlindPlayerDiesUnderTheTopOfTheView) {
     EXPECT_GT(line["at"][1].get<double>(), 7.0) << "it died at the top of the view";
 }
 
-TEST(Report, TheFlagGoesWithHeadless) {
-    const auto dir = scenario::Workdir("report_window");
-    const scenario::Result r = scenario::Run(dir, {"--report", (dir / "r.jsonl").string()});
-    EXPECT_EQ(r.exitCode, 2);
-}
-
 // The planner waits for the finish payout before it continues: the gold banked with the next level
 // is the run's gold with the payout in it.
 TEST(Autoplay, ContinuesAfterThePayoutHasLanded) {
@@ -174,7 +168,8 @@ TEST(Autoplay, ContinuesAfterThePayoutHasLanded) {
     int bestInPass = -1;
     bool tookDouble = false;
     for (const json& d : dumps) {
-        if (d["player"]["curLevel"] != 1) {
+        if (d["scene"] != 1) continue;
+        if (d["player"]["curLevel"] == 2) {
             ASSERT_GE(bestInPass, 0) << "level 2 without a finish";
             EXPECT_EQ(d["player"]["totalGold"].get<int>(), bestInPass) << "gold lost at the continue";
             EXPECT_TRUE(tookDouble) << "it took the double offer";
@@ -182,7 +177,8 @@ TEST(Autoplay, ContinuesAfterThePayoutHasLanded) {
         }
         if (d["state"] == "Pass") {
             bestInPass = std::max(bestInPass, d["player"]["curGold"].get<int>());
-            tookDouble = tookDouble || d["hud"]["x2"] == true;
+            // the double offer asks for a rewarded video
+            tookDouble = tookDouble || d["ads"]["shown"].get<int>() > 0;
         }
     }
     FAIL() << "seed 7 did not pass level 1 in 200 s";
