@@ -177,7 +177,7 @@ TEST(Kills, AfterEveryKillDuringSavesThePreferenceFileIsWholeAndHoldsAStateTheGa
     const auto t0 = std::chrono::steady_clock::now();
     Fresh(dir / "timed");
     ASSERT_EQ(reliability::Wait(reliability::Start(args(dir / "timed", script))), 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     ASSERT_EQ(FromFile(scenario::ReadJson(dir / "timed" / "prefs.json")), FromFile(last));
 
     const int wanted = EnvInt("FLOCKUP_KILLS", 200);
@@ -201,12 +201,16 @@ TEST(Kills, AfterEveryKillDuringSavesThePreferenceFileIsWholeAndHoldsAStateTheGa
         const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         const long left = std::max<long>(1000, (whole - spent).count());
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random) % left));
+        const auto killedAt = std::chrono::steady_clock::now() - started;
         ::kill(pid, SIGKILL);
         const int status = reliability::Wait(pid);
         if (status == 128 + SIGKILL) {
             ++kills;
         } else {
+            // The run ended before its kill: the machine is quicker now than when the run was timed,
+            // so the kills are spread over a shorter stretch from here on.
             ++ranOut;
+            whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(killedAt) * 9 / 10);
         }
         SCOPED_TRACE(fmt::format("attempt {} (seed {}), status {}", attempt, seed, status));
         const fs::path file = data / "prefs.json";
