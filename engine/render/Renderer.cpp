@@ -243,12 +243,19 @@ std::vector<std::uint8_t> Tiles(SDL_Surface* surface, int& columns) {
     const int rows = (surface->h + kTile - 1) / kTile;
     std::vector<std::uint8_t> out(static_cast<size_t>(cols) * rows, kClear);
     std::vector<std::uint8_t> seen(static_cast<size_t>(cols) * rows, 0);  // bit 0: a clear pixel, bit 1: a solid one, bit 2: another
+    const Uint32 amask = f->Amask;
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         std::uint8_t* line = &seen[static_cast<size_t>(y / kTile) * cols];
-        for (int x = 0; x < surface->w; ++x) {
-            const Uint32 a = row[x] & f->Amask;
-            line[x / kTile] |= a == 0 ? 1 : a == f->Amask ? 2 : 4;
+        for (int c = 0; c < cols; ++c) {
+            if (line[c] == 7) continue;  // already seen all three kinds
+            const int end = std::min(surface->w, (c + 1) * kTile);
+            std::uint8_t kinds = line[c];
+            for (int x = c * kTile; x < end; ++x) {
+                const Uint32 a = row[x] & amask;
+                kinds |= a == 0 ? 1 : a == amask ? 2 : 4;
+            }
+            line[c] = kinds;
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
