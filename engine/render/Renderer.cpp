@@ -322,11 +322,30 @@ SDL_Surface* LeftColumns(SDL_Surface* surface, int w) {
     return out;
 }
 
+// The pixel format of what the renderer draws into (the window's surface, or the offscreen one).
+Uint32 TargetFormat() {
+    State& s = S();
+    if (s.offscreen) return s.offscreen->format->format;
+    if (s.window) return SDL_GetWindowPixelFormat(s.window);
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     const int w = surface->w;
     const int h = surface->h;
     const bool opaque = AllOpaque(surface);
+    if (opaque) {
+        // Kept in the target's own format (a window's has no alpha), an unblended copy copies rows
+        // instead of converting every pixel.
+        const Uint32 format = TargetFormat();
+        if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format && SDL_BYTESPERPIXEL(format) == 4) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
+    }
     SDL_Surface* strip = nullptr;
     if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
