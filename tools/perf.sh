@@ -58,10 +58,12 @@ summary() { awk '/^summary:/ { print $2 }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f ×", a / b; else print "—" }'; }
 mega() { awk -v a="$1" 'BEGIN { printf "%.2f M", a / 1e6 }'; }
 
-# An X server of our own for the windowed runs.
-start_x() {  # start_x DISPLAY_NUMBER
+# An X server of our own for each windowed program (two windows on one server would take the focus
+# from each other, and the game pauses without it). start_x DISPLAY_NUMBER sets x_pid.
+start_x() {
   Xvfb ":$1" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
+  x_pid=$!
+  pids+=("$x_pid")
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$1" ] && return 0; sleep 0.1; done
   echo "perf: Xvfb :$1 did not start"; exit 1
 }
@@ -114,6 +116,7 @@ per_frame() {  # per_frame NAME WARM MEASURE COMMAND...: prints "instructions-pe
   callgrind_control -i off "$pid" >/dev/null 2>&1
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  kill "$x_pid" 2>/dev/null || true  # this runs in a subshell: the exit trap does not know it
   ls "$work/frame-$name"/out.* 2>/dev/null | awk -F. '{ print $NF, $0 }' | sort -n | cut -d' ' -f2 |
     while read -r f; do summary "$f"; done |
     awk 'NR > 1 && $1 > 0 { total += $1; n++ } END { if (n > 1) printf "%.0f %d\n", total / n, n; else print "0 0" }'
@@ -130,6 +133,8 @@ start_x "$long_display"
 DISPLAY=":$long_display" "${software[@]}" /usr/bin/time -v -o "$work/long-game.txt" \
   "$game" --seed 7 --data-dir "$work/data-long" --autoplay --seconds "$long" >/dev/null 2>&1 &
 long_game=$!
+long_display=$(free_display)
+start_x "$long_display"
 DISPLAY=":$long_display" "${software[@]}" /usr/bin/time -v -o "$work/long-minimal.txt" \
   "$minimal" --seconds "$long" >/dev/null 2>&1 &
 long_minimal=$!

@@ -264,12 +264,19 @@ std::vector<std::uint8_t> Tiles(SDL_Surface* surface, int& columns) {
     const int rows = (surface->h + kTile - 1) / kTile;
     std::vector<std::uint8_t> out(static_cast<size_t>(cols) * rows, kClear);
     std::vector<std::uint8_t> seen(static_cast<size_t>(cols) * rows, 0);  // bit 0: a clear pixel, bit 1: a solid one, bit 2: another
+    const Uint32 amask = f->Amask;
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         std::uint8_t* line = &seen[static_cast<size_t>(y / kTile) * cols];
-        for (int x = 0; x < surface->w; ++x) {
-            const Uint32 a = row[x] & f->Amask;
-            line[x / kTile] |= a == 0 ? 1 : a == f->Amask ? 2 : 4;
+        for (int c = 0; c < cols; ++c) {
+            if (line[c] == 7) continue;  // already seen all three kinds
+            const int end = std::min(surface->w, (c + 1) * kTile);
+            std::uint8_t kinds = line[c];
+            for (int x = c * kTile; x < end; ++x) {
+                const Uint32 a = row[x] & amask;
+                kinds |= a == 0 ? 1 : a == amask ? 2 : 4;
+            }
+            line[c] = kinds;
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -336,11 +343,30 @@ SDL_Surface* LeftColumns(SDL_Surface* surface, int w) {
     return out;
 }
 
+// The pixel format of what the renderer draws into (the window's surface, or the offscreen one).
+Uint32 TargetFormat() {
+    State& s = S();
+    if (s.offscreen) return s.offscreen->format->format;
+    if (s.window) return SDL_GetWindowPixelFormat(s.window);
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     const int w = surface->w;
     const int h = surface->h;
     const bool opaque = AllOpaque(surface);
+    if (opaque) {
+        // Kept in the target's own format (a window's has no alpha), an unblended copy copies rows
+        // instead of converting every pixel.
+        const Uint32 format = TargetFormat();
+        if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format && SDL_BYTESPERPIXEL(format) == 4) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
+    }
     SDL_Surface* strip = nullptr;
     if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
