@@ -26,6 +26,37 @@ float StartAngle(int origin) {
     }
 }
 
+// The radial origin a quarter turn on from `origin` in the sweep's direction.
+int NextQuarter(int origin, bool clockwise) {
+    // Counter-clockwise: bottom, right, top, left; clockwise the other way round.
+    return clockwise ? (origin + 3) % 4 : (origin + 1) % 4;
+}
+
+// The quadrant a quarter sweep from `origin` covers, as 0..1 of the picture across and down.
+RectF Quadrant(int origin, bool clockwise) {
+    const int next = NextQuarter(origin, clockwise);
+    // Of two neighbouring axis directions one is across and one up or down: they name the quadrant.
+    const bool right = origin == Image::RadialRight || next == Image::RadialRight;
+    const bool top = origin == Image::RadialTop || next == Image::RadialTop;
+    return {right ? 0.5f : 0.0f, top ? 0.0f : 0.5f, 0.5f, 0.5f};
+}
+
+// A part of a picture of `w` × `h` pixels (0..1 across and down) copied unscaled onto the same part
+// of `rect`, in whole pixels.
+void CopyPart(CanvasPainter& painter, const Texture* texture, int w, int h, RectF rect, RectF part, Color color) {
+    const int c0 = static_cast<int>(std::lround(part.x * static_cast<float>(w)));
+    const int c1 = static_cast<int>(std::lround((part.x + part.w) * static_cast<float>(w)));
+    const int r0 = static_cast<int>(std::lround(part.y * static_cast<float>(h)));
+    const int r1 = static_cast<int>(std::lround((part.y + part.h) * static_cast<float>(h)));
+    if (c1 <= c0 || r1 <= r0) return;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    painter.DrawTexturePart(texture, {static_cast<float>(c0) / fw, static_cast<float>(r0) / fh,
+                                      static_cast<float>(c1 - c0) / fw, static_cast<float>(r1 - r0) / fh},
+                            {rect.x + static_cast<float>(c0), rect.y + static_cast<float>(r0),
+                             static_cast<float>(c1 - c0), static_cast<float>(r1 - r0)},
+                            color);
+}
+
 }  // namespace
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::isnan(amount) ? 0.0f : Clamp01(amount); }
@@ -118,6 +149,9 @@ void Image::Draw(CanvasPainter& painter, const Canvas& canvas) const {
         return Vertex{LocalToPixels(canvas, {r.x + u * r.width, r.y + v * r.height}), color, {u, 1 - v}};
     };
     const float a = _fillAmount;
+    // An unturned picture is clipped, not drawn as triangles (which the software renderer samples
+    // pixel by pixel): the filled share is copied as parts of the picture.
+    const bool clip = texture && quad.angleDegrees == 0 && !quad.flipX && !quad.flipY;
     if (_fillMethod == FillMethod::Horizontal || _fillMethod == FillMethod::Vertical) {
         float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
         if (_fillMethod == FillMethod::Horizontal) {
@@ -125,14 +159,29 @@ void Image::Draw(CanvasPainter& painter, const Canvas& canvas) const {
         } else {
             if (_fillOrigin == Top) v0 = 1 - a; else v1 = a;
         }
+        if (clip) {
+            CopyPart(painter, texture, pw, ph, quad.rect, {u0, 1 - v1, u1 - u0, v1 - v0}, color);
+            return;
+        }
         const Vertex v[4] = {vertex(u0, v0), vertex(u0, v1), vertex(u1, v1), vertex(u1, v0)};
         static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
         painter.DrawGeometry(texture, v, 4, kQuad, 6);
         return;
     }
 
+    // Whole quarters of the sweep are quadrants of the picture; the rest is a fan.
+    int origin = _fillOrigin;
+    float rest = a;
+    if (clip) {
+        while (rest >= 0.25f - kEps) {
+            CopyPart(painter, texture, pw, ph, quad.rect, Quadrant(origin, _fillClockwise), color);
+            origin = NextQuarter(origin, _fillClockwise);
+            rest -= 0.25f;
+        }
+        if (rest <= kEps) return;
+    }
     Vec2 fan[7];
-    const int n = RadialFillFan(a, _fillOrigin, _fillClockwise, fan);
+    const int n = RadialFillFan(rest, origin, _fillClockwise, fan);
     if (n < 3) return;
     Vertex v[7];
     for (int i = 0; i < n; ++i) v[i] = vertex((fan[i].x + 1) / 2, (fan[i].y + 1) / 2);

@@ -152,3 +152,47 @@ TEST_F(ImageDrawTest, LaterSiblingsDrawAboveAndInactiveObjectsDrawNothing) {
 }
 
 }  // namespace
+
+// A picture's fill is clipped out of the picture, not drawn as triangles: a bar's share is one
+// unscaled part; a radial fill copies each whole quarter as a quadrant and fans only the rest.
+TEST_F(ImageDrawTest, APictureFillCopiesPartsOfThePictureAndFansOnlyWhatIsLeftOfARadialOne) {
+    Image* bar = nullptr;
+    Build([&](engine::Scene&, engine::SceneObject& root) {
+        bar = &engine::CreateImage(root, "Bar", nullptr, {400, 100});  // 200 × 50 pixels at the centre (480, 270)
+    });
+    auto picture = std::make_shared<engine::Sprite>();
+    picture->file = "picture.svg";
+    picture->naturalSize = {400, 100};
+    bar->SetSprite(picture);
+
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillOrigin(Image::Right);
+    bar->SetFillAmount(0.25f);
+    test::RecordingPainter horizontal;
+    canvas->Draw(horizontal);
+    ASSERT_EQ(horizontal.calls.size(), 1u);
+    EXPECT_EQ(horizontal.calls[0].what, "part");
+    EXPECT_NEAR(horizontal.calls[0].dst.x, 530, 1e-2);
+    EXPECT_NEAR(horizontal.calls[0].dst.w, 50, 1e-2);
+    EXPECT_NEAR(horizontal.calls[0].dst.h, 50, 1e-2);
+
+    bar->SetFillMethod(Image::FillMethod::Radial360);
+    bar->SetFillOrigin(Image::RadialTop);
+    bar->SetFillClockwise(true);
+    bar->SetFillAmount(0.6f);
+    test::RecordingPainter radial;
+    canvas->Draw(radial);
+    ASSERT_EQ(radial.calls.size(), 3u);
+    // Clockwise from the top: the upper right quadrant, then the lower right one, then a fan.
+    EXPECT_EQ(radial.calls[0].what, "part");
+    EXPECT_NEAR(radial.calls[0].dst.x, 480, 1e-2);
+    EXPECT_NEAR(radial.calls[0].dst.y, 245, 1e-2);
+    EXPECT_EQ(radial.calls[1].what, "part");
+    EXPECT_NEAR(radial.calls[1].dst.x, 480, 1e-2);
+    EXPECT_NEAR(radial.calls[1].dst.y, 270, 1e-2);
+    EXPECT_EQ(radial.calls[2].what, "geometry");
+    for (const auto& v : radial.calls[2].vertices) {
+        EXPECT_LE(v.position.x, 480 + 1e-2) << "the rest lies in the lower left quadrant";
+        EXPECT_GE(v.position.y, 270 - 1e-2);
+    }
+}
