@@ -137,6 +137,7 @@ void App::Shutdown() {
 }
 
 bool App::CanQuit() { return !kBrowserPacesFrames; }
+bool App::InPage() { return kBrowserPacesFrames; }
 
 int App::Run(const AppConfig& config, std::vector<ScriptCommand> script) {
     // In a page the browser runs the frames; Run returns at once and the page lives on.

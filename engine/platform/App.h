@@ -24,6 +24,9 @@ public:
 
     // False where the program cannot end by itself (a page in a browser): no control offers to quit.
     static bool CanQuit();
+    // True in a browser page, which a player opens over a network and expects to show its first
+    // screen at once.
+    static bool InPage();
 
     const AppConfig& config() const { return _config; }
     // The exit status Run returns after a normal end (a job the run was asked to do failed: 1).

@@ -45,6 +45,8 @@ void SetupLoadingScene(engine::Scene& scene, bool debug) {
     shown.SetFillAmount(0);
 
     auto* loading = scene.CreateObject("Loading")->AddComponent<Loading>();
+    // A page looks at the load more often, so its title comes within two seconds of the navigation.
+    if (engine::App::InPage()) loading->m_waitTimeSecs = 0.5f;
     loading->m_loadingSlider = &bar;
     auto* look = bar.sceneObject().AddComponent<LoadingBarLook>();
     look->m_loading = loading;
