@@ -6,6 +6,8 @@
 #include "game/GoldFly.h"
 #include "scenes/LevelTemplates.h"
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,6 +121,9 @@ struct FinishCase {
     bool doubled;
     int paid;
 };
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << c.coins << " coins" << (c.doubled ? ", doubled" : "") << ", " << c.paid << " paid";
+}
 
 // The finish: every cashed-in bird sends a coin that only counts; one second after the last coin
 // arrives the HUD pays two fifths of the count, rounded up, doubled when the offer was taken, and the
@@ -158,6 +163,9 @@ TEST_P(FinishCoinTest, TheCounterCountsEveryCoinAndOneSecondAfterTheLastPaysTwoF
 INSTANTIATE_TEST_SUITE_P(Payouts, FinishCoinTest,
                          ::testing::Values(FinishCase{1, false, 1}, FinishCase{3, false, 2}, FinishCase{4, false, 2},
                                            FinishCase{5, false, 2}, FinishCase{6, false, 3}, FinishCase{4, true, 4},
-                                           FinishCase{5, true, 4}));
+                                           FinishCase{5, true, 4}),
+                         [](const ::testing::TestParamInfo<FinishCase>& info) {
+                             return std::to_string(info.param.coins) + "coins" + (info.param.doubled ? "Doubled" : "");
+                         });
 
 }  // namespace
