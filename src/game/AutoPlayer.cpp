@@ -289,8 +289,8 @@ void AutoPlayer::_Play() {
         move = _plan.moves[k];
         ++_planStep;
     } else {
-        // near trouble it looks wider for a way out
-        _world.beam = !_plan.safe || _plan.margin < kFollowMargin ? kWideBeam : kBeam;
+        // in trouble it looks wider for a way out
+        _world.beam = _plan.safe ? kBeam : kWideBeam;
         _plan = Plan(w);
         move = _plan.move;
         _planStep = 1;

@@ -10,8 +10,9 @@
 // makes the next move of the plan: call, drop, or nothing. It thinks again when the plan may no longer
 // hold: something new has come into view, a bird has settled, the speed has changed, the bird's
 // state or height is not what the plan foresaw, the plan passes closer than half a unit to
-// trouble or was not safe (then it also looks wider), or a second and a half has passed. It casts
-// the skill once charged, when it thinks anew and the plan at double speed is safe too.
+// trouble or was not safe (then it also looks wider for a way out), or a second and a half has
+// passed. It casts the skill once charged, when it thinks anew and the plan at double speed is safe
+// too.
 //
 // Menus: close the guide, start, take the double-gold offer, and continue from the result panel once
 // the finish payout has landed in the run's gold (continue reloads the scene: a payout still on its
@@ -43,7 +44,7 @@ public:
     static constexpr float kHeightSlack = 0.1f; // how far the bird may stray from the plan's height
     static constexpr float kFollowMargin = 0.5f; // it follows only a plan that keeps this far off
     static constexpr int kBeam = 80;            // the planner's ways kept per move
-    static constexpr int kWideBeam = 200;       // and after a plan that was unsafe or closer than that
+    static constexpr int kWideBeam = 200;       // and after a plan that was not safe
     static constexpr float kHorizon = 8.0f;     // seconds it plans ahead at most
     // ---- menus, game seconds
     static constexpr float kMenuDelay = 0.5f;   // a menu button is pressed once it has been shown this long
