@@ -135,10 +135,15 @@ bool AutoPlayer::_Press(Control control) {
     return true;
 }
 
-float AutoPlayer::_SeenFor(const engine::SceneObject* o) {
-    auto [it, added] = _seen.try_emplace(o, _clock);
+bool AutoPlayer::_ActsOn(const engine::SceneObject* o) {
+    auto [it, added] = _seen.try_emplace(o, Seen{_clock, false});
     (void)added;
-    return _clock - it->second;
+    if (_clock - it->second.since < kReaction) return false;
+    if (!it->second.acted) {
+        it->second.acted = true;
+        _seenNew = true;
+    }
+    return true;
 }
 
 void AutoPlayer::_TrackBird() {
@@ -172,6 +177,7 @@ void AutoPlayer::_See() {
     w.clouds.clear();
     w.cages.clear();
     w.settles.clear();
+    _seenNew = false;
     w.birdX = p.x;
     w.birdY = p.y;
     w.cameraY = cameraAt.y;
@@ -214,7 +220,7 @@ void AutoPlayer::_See() {
             const engine::SpriteRenderer* look = child->GetComponent<engine::SpriteRenderer>();
             const float halfLook = look ? look->size().x / 2 : box->size().x / 2;
             if (at.x + halfLook < p.x - 2 || at.x - halfLook > viewRight) continue;
-            if (_SeenFor(child.get()) < kReaction) continue;
+            if (!_ActsOn(child.get())) continue;
             const float cx = at.x + box->offset().x, cy = at.y + box->offset().y;
             if (cloud) {
                 w.clouds.push_back({cx - box->size().x / 2, cx + box->size().x / 2, cy - box->size().y / 2,
@@ -258,20 +264,47 @@ void AutoPlayer::_Play() {
     _nextThink = _clock + kThinkEvery - PlanRules::kFrame / 2;
     _See();
 
-    if (_clock >= _nextCast && _Usable(kCast)) {
+    // follow the plan while it holds
+    const PlanWorld& w = _world;
+    const int k = _planStep;
+    const bool holds = _plan.safe && _plan.margin >= kFollowMargin && k > 0 && k < _plan.steps &&
+                       k < kFollowAtMost && !_seenNew && w.stack == _planStack && w.landing == _planLanding &&
+                       w.speed == _planSpeed && (w.mode == _plan.mode[0][k - 1] || w.mode == _plan.mode[1][k - 1]) &&
+                       w.birdY >= _plan.yLow[k - 1] - kHeightSlack && w.birdY <= _plan.yHigh[k - 1] + kHeightSlack;
+    // the skill is weighed when it thinks anew
+    if (!holds && _clock >= _nextCast && _Usable(kCast)) {
         _nextCast = _clock + kCastEvery;
         PlanWorld fast = _world;
         fast.speed *= 2;
         fast.horizon = std::min(fast.horizon, kHorizon / 2);
+        fast.beam = kBeam;
         const PlanResult r = Plan(fast);
-        if (r.safe && r.margin >= kCastMargin && _Press(kCast)) return;
+        if (r.safe && r.margin >= kCastMargin && _Press(kCast)) {
+            _planStep = 0;
+            return;
+        }
     }
-    const PlanResult plan = Plan(_world);
-    switch (plan.move) {
-        case PlanMove::Call: _Press(kCall); break;
-        case PlanMove::Uncall: _Press(kUncall); break;
+    PlanMove move;
+    if (holds) {
+        move = _plan.moves[k];
+        ++_planStep;
+    } else {
+        // in trouble it looks wider for a way out
+        _world.beam = _plan.safe ? kBeam : kWideBeam;
+        _plan = Plan(w);
+        move = _plan.move;
+        _planStep = 1;
+        _planStack = w.stack;
+        _planLanding = w.landing;
+        _planSpeed = w.speed;
+    }
+    bool pressed = true;
+    switch (move) {
+        case PlanMove::Call: pressed = _Press(kCall); break;
+        case PlanMove::Uncall: pressed = _Press(kUncall); break;
         case PlanMove::None: break;
     }
+    if (!pressed) _planStep = 0;  // it went otherwise than planned: think again next time
 }
 
 void AutoPlayer::_Menus() {
@@ -293,6 +326,7 @@ void AutoPlayer::_Menus() {
     if (_Press(static_cast<Control>(shown))) _nextMenu = _clock + kMenuEvery;
     _birdState = -1;
     _stackSeen = 0;
+    _planStep = 0;
 }
 
 }  // namespace Pelto

@@ -6,9 +6,13 @@
 // What it knows is what a player sees: the clouds, balloons and caged birds of the course as far as
 // the view reaches (each one only a quarter of a second after it came into view: a person needs that
 // long to react), its bird's height, state and sink, the stack under it, the birds flying in, the
-// camera and the top of the view. Every tenth of a second it plans the next seconds (Planner.h) and
-// makes the first move of the plan: call, drop, or nothing. It casts the skill once charged when the
-// plan at double speed is safe too.
+// camera and the top of the view. It plans the next seconds (Planner.h) and every tenth of a second
+// makes the next move of the plan: call, drop, or nothing. It thinks again when the plan may no longer
+// hold: something new has come into view, a bird has settled, the speed has changed, the bird's
+// state or height is not what the plan foresaw, the plan passes closer than half a unit to
+// trouble or was not safe (then it also looks wider for a way out), or a second and a half has
+// passed. It casts the skill once charged, when it thinks anew and the plan at double speed is safe
+// too.
 //
 // Menus: close the guide, start, take the double-gold offer, and continue from the result panel once
 // the finish payout has landed in the run's gold (continue reloads the scene: a payout still on its
@@ -20,6 +24,7 @@
 #include "game/Planner.h"
 
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,7 +39,12 @@ class AutoPlayer : public engine::Component {
 public:
     // ---- what a player takes in
     static constexpr float kReaction = 0.25f;   // seconds from coming into view to being acted on
-    static constexpr float kThinkEvery = 0.1f;  // seconds between two plans
+    static constexpr float kThinkEvery = 0.1f;  // seconds between two moves
+    static constexpr int kFollowAtMost = 15;     // moves of one plan it makes before it plans again
+    static constexpr float kHeightSlack = 0.1f; // how far the bird may stray from the plan's height
+    static constexpr float kFollowMargin = 0.5f; // it follows only a plan that keeps this far off
+    static constexpr int kBeam = 80;            // the planner's ways kept per move
+    static constexpr int kWideBeam = 200;       // and after a plan that was not safe
     static constexpr float kHorizon = 8.0f;     // seconds it plans ahead at most
     // ---- menus, game seconds
     static constexpr float kMenuDelay = 0.5f;   // a menu button is pressed once it has been shown this long
@@ -63,13 +73,25 @@ private:
     void _TrackBird();
     bool _Press(Control control);
     bool _Usable(Control control) const;
-    float _SeenFor(const engine::SceneObject* o);
+    // whether it has been in view long enough to act on (and notes when that is new)
+    bool _ActsOn(const engine::SceneObject* o);
 
     std::array<engine::Ref<engine::SceneObject>, kControls> _controls;
-    std::unordered_map<const engine::SceneObject*, float> _seen;  // when each thing came into view
+    struct Seen {
+        float since;  // when it came into view
+        bool acted;   // it has been acted on
+    };
+    std::unordered_map<const engine::SceneObject*, Seen> _seen;
     // the called birds flying in, and since when; kept only while they fly
     std::vector<std::pair<const engine::SceneObject*, float>> _flying, _flyingNow;
     PlanWorld _world;
+    bool _seenNew = false;  // something came to be acted on at this look
+    // the plan it follows, and what it was made from
+    PlanResult _plan;
+    int _planStep = 0;  // the plan's next move
+    int _planStack = 0;
+    bool _planLanding = false;
+    float _planSpeed = 0;
     float _clock = 0;          // game seconds since the start
     float _nextThink = 0;
     float _nextCast = 0;

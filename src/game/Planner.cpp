@@ -12,8 +12,7 @@ using R = PlanRules;
 // ---- the search
 constexpr int kFramesPerMove = 6;     // it may tap once every tenth of a second
 constexpr int kMinMoves = 10;
-constexpr int kMaxMoves = 80;
-constexpr size_t kBeam = 80;          // ways kept after each tenth of a second
+constexpr int kMaxMoves = PlanResult::kMaxSteps;
 constexpr int kMaxFlying = 3;         // more birds on the way than this lift no faster
 // a way is worth: its closest approach (up to a cap), the caged birds it frees, few taps
 constexpr float kMarginCap = 1.0f;
@@ -58,9 +57,20 @@ struct Node {
     float score;
     std::uint32_t cages;
     std::int16_t taps, drops, lastCall;
-    PlanMove first;
+    std::int16_t parent;  // its way's index in the beam of the move before
+    PlanMove first, move;
     std::uint64_t key;
 };
+
+// floor and ceiling without the library call, for values well inside an int's range
+float Floor(float v) {
+    const float t = static_cast<float>(static_cast<int>(v));
+    return t > v ? t - 1 : t;
+}
+float Ceil(float v) {
+    const float t = static_cast<float>(static_cast<int>(v));
+    return t < v ? t + 1 : t;
+}
 
 int Bits(std::uint32_t v) {
     int n = 0;
@@ -76,7 +86,8 @@ float Score(const Node& n) {
 
 std::uint64_t Key(const Sim& s) {
     auto bucket = [](float v, float step, int range) -> std::uint64_t {
-        const int b = static_cast<int>(std::floor(v / step)) + range / 2;
+        const float half = static_cast<float>(range / 2);
+        const int b = static_cast<int>(Floor(std::clamp(v / step, -half - 1, half))) + range / 2;
         return static_cast<std::uint64_t>(std::clamp(b, 0, range - 1));
     };
     float firstSettle = 10;
@@ -136,6 +147,14 @@ struct Buffers {
     std::vector<size_t> start;
     std::vector<Interval> items;
     std::vector<Node> beam, next;
+    // the beam after each move, to trace the best way back
+    struct Trace {
+        float yLow, yHigh;
+        std::int16_t parent;
+        PlanMove move;
+        PlanWorld::Mode mode[2];
+    };
+    std::vector<Trace> trace;
 };
 
 // One frame of the run for one way; false when the bird dies in it.
@@ -195,8 +214,8 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
         if ((it->kind & kAhead) && s.y >= it->y0 - kDeathPad && s.y <= it->y1 + kDeathPad) return false;
         if ((it->kind & kUnder) && s.stack > 0) {
             // a bird of the stack in this cloud dies, and all but the top one of the rest fly off
-            const float kLow = std::ceil((s.y - kNestBelow - it->y1 - kNestHalfHeight) / kNestStep);
-            const float kHigh = std::floor((s.y - kNestBelow - it->y0 + kNestHalfHeight) / kNestStep);
+            const float kLow = Ceil((s.y - kNestBelow - it->y1 - kNestHalfHeight) / kNestStep);
+            const float kHigh = Floor((s.y - kNestBelow - it->y0 + kNestHalfHeight) / kNestStep);
             if (kHigh >= std::max(kLow, 0.0f) && kLow <= static_cast<float>(s.stack - 1)) {
                 s.stack = static_cast<std::int16_t>(s.stack == 1 ? 0 : 1);
             }
@@ -240,15 +259,20 @@ PlanResult Plan(const PlanWorld& w) {
     std::vector<Node>& next = buffers.next;
     beam.assign(1, root);
     next.clear();
+    const size_t kBeam = static_cast<size_t>(std::clamp(w.beam, 1, 10000));
+    buffers.trace.resize(static_cast<size_t>(moves) * kBeam);
     Node longest = root;  // the way that lived longest, for when none lives to the end
     int longestFrames = -1;
     bool reachedEnd = false;
 
     for (int m = 0; m < moves; ++m) {
         next.clear();
-        for (const Node& parent : beam) {
+        for (size_t pi = 0; pi < beam.size(); ++pi) {
+            const Node& parent = beam[pi];
             for (PlanMove move : {PlanMove::None, PlanMove::Call, PlanMove::Uncall}) {
                 Node n = parent;
+                n.parent = static_cast<std::int16_t>(pi);
+                n.move = move;
                 Sim& early = n.s[0];
                 if (move == PlanMove::Call) {
                     if (early.flying >= kMaxFlying || n.s[1].flying >= kMaxFlying || m - n.lastCall < 1 ||
@@ -316,6 +340,12 @@ PlanResult Plan(const PlanWorld& w) {
             next.resize(kBeam);
         }
         std::swap(beam, next);
+        for (size_t i = 0; i < beam.size(); ++i) {
+            const Node& n = beam[i];
+            buffers.trace[static_cast<size_t>(m) * kBeam + i] = {std::min(n.s[0].y, n.s[1].y),
+                                                                  std::max(n.s[0].y, n.s[1].y), n.parent, n.move,
+                                                                  {n.s[0].mode, n.s[1].mode}};
+        }
         if (m == moves - 1) {
             reachedEnd = true;
             // a bird still sinking at the end must be catchable before the kill zone
@@ -342,6 +372,17 @@ PlanResult Plan(const PlanWorld& w) {
         result.margin = best->margin;
         result.safe = true;
         result.lived = w.horizon;
+        result.steps = moves;
+        size_t at = static_cast<size_t>(best - beam.data());
+        for (int m = moves - 1; m >= 0; --m) {
+            const Buffers::Trace& t = buffers.trace[static_cast<size_t>(m) * kBeam + at];
+            result.moves[m] = t.move;
+            result.yLow[m] = t.yLow;
+            result.yHigh[m] = t.yHigh;
+            result.mode[0][m] = t.mode[0];
+            result.mode[1][m] = t.mode[1];
+            at = static_cast<size_t>(t.parent);
+        }
     }
     if (!result.safe) {
         result.move = longest.first;

@@ -47,15 +47,25 @@ struct PlanWorld {
     float horizon = 6.0f;       // seconds ahead it plans
     float safeX = 1e9f;         // from here on nothing can kill (the finish)
     bool mayDrop = true;
+    int beam = 80;              // ways kept after each tenth of a second: more look further for a way out
 };
 
 enum class PlanMove { None, Call, Uncall };
 
 struct PlanResult {
+    static constexpr int kMaxSteps = 80;
     PlanMove move = PlanMove::None;
     bool safe = false;      // the best way lives to the end of the horizon
     float margin = 0;       // its closest approach to a cloud or the kill zone, world units
     float lived = 0;        // seconds the best way lives
+    // the whole best way when it is safe: its move every tenth of a second (moves[0] is `move`), and
+    // the bird's height and state foreseen at the end of each, with every call settling at its
+    // soonest (0) and at its latest (1)
+    int steps = 0;
+    PlanMove moves[kMaxSteps] = {};
+    float yLow[kMaxSteps] = {};
+    float yHigh[kMaxSteps] = {};
+    PlanWorld::Mode mode[2][kMaxSteps] = {};
 };
 
 // ---- the rules, world units and seconds

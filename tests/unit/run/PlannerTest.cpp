@@ -5,6 +5,8 @@
 #include "game/AutoPlayer.h"
 #include "game/Planner.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,33 @@ TEST(Planner, TheSameKnowledgeGivesTheSameMove) {
     EXPECT_EQ(a.move, b.move);
     EXPECT_EQ(a.margin, b.margin);
     EXPECT_EQ(a.safe, b.safe);
+}
+
+TEST(Planner, GivesTheWholeWayToFollow) {
+    // the autoplayer follows a safe plan move by move while the bird is where the plan foresaw it
+    PlanWorld w = Calm();
+    w.clouds = {Cloud(4.0f, 6.0f), Cloud(8.0f, 2.0f), Cloud(11.0f, 7.0f)};
+    const Pelto::PlanResult r = Plan(w), again = Plan(w);
+    ASSERT_TRUE(r.safe);
+    ASSERT_GE(r.steps, 59);  // six seconds, a move every tenth
+    EXPECT_EQ(r.moves[0], r.move);
+    for (int m = 0; m < r.steps; ++m) {
+        EXPECT_EQ(r.moves[m], again.moves[m]) << m;
+        EXPECT_LE(r.yLow[m], r.yHigh[m]) << m;
+    }
+    // no tap yet: the bird holds its height and state until its stay or the first tap's settle
+    int firstTap = 0;
+    while (firstTap < r.steps && r.moves[firstTap] == PlanMove::None) ++firstTap;
+    EXPECT_LT(firstTap, r.steps);  // the clouds ahead need a tap
+    for (int m = 0; m < std::min(firstTap, 24); ++m) {
+        EXPECT_FLOAT_EQ(r.yLow[m], 5.0f) << m;
+        EXPECT_FLOAT_EQ(r.yHigh[m], 5.0f) << m;
+        EXPECT_EQ(r.mode[0][m], Mode::Stay) << m;
+        EXPECT_EQ(r.mode[1][m], Mode::Stay) << m;
+    }
+    // a way that does not live to the end is not given
+    for (int y = 0; y <= 9; ++y) w.clouds.push_back(Cloud(2.0f, static_cast<float>(y)));
+    EXPECT_EQ(Plan(w).steps, 0);
 }
 
 TEST(Planner, NothingKillsPastTheFinish) {
