@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the game and the tests need that is missing.
 # Does nothing when everything is already present. Runs as root or through sudo.
+#   tools/bootstrap.sh [PACKAGE...]   also installs the packages named (the web build's, for one)
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libx11-dev fonts-dejavu-core fonts-wqy-microhei xvfb xdotool xauth ccache
   clang libclang-rt-14-dev
   vorbis-tools valgrind time
+  "$@"
 )
 
 missing=()

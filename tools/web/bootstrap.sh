@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what the web build and its browser test need that is missing:
+# Installs, from Debian's packages, what the web build and its browser test need that is missing
+# (through the project's bootstrap, with the native build's packages):
 # emscripten, chromium, node and npm, the Ogg encoder and the font cutter; then the test's npm
 # packages from its lockfile (npm's cache kept outside the clone). Runs as root or through sudo.
 #   FLOCKUP_WEB_CACHE   cache folder (default: ~/.cache/flockup)
@@ -12,28 +13,8 @@ packages=(emscripten chromium vorbis-tools python3-fonttools fonts-dejavu-core d
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web bootstrap: installing ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-  else
-    echo "web bootstrap: missing ${missing[*]}, and neither root nor sudo is available" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt_opts=(-o DPkg::Lock::Timeout=600 -y -q)
-  "${as_root[@]}" apt-get "${apt_opts[@]}" update -q || true
-  "${as_root[@]}" apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"
-fi
+# The native build's packages too: the web build takes its sound clips from the native generator.
+./tools/bootstrap.sh "${packages[@]}"
 
 # The browser test's packages, exactly as locked.
 test_dir=tests/web
