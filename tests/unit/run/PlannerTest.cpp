@@ -2,8 +2,8 @@
 // cases are the situations that kill a player who does not look: a cloud straight ahead, a cloud
 // across the top of the view while the bird sits there, a sink into the kill zone, a caged bird off
 // the way; and a calm course, where it does not tap at all.
-#include "game/AutoPlayer.h"
-#include "game/Planner.h"
+#include "players/AutoPlayer.h"
+#include "players/Planner.h"
 
 #include <algorithm>
 

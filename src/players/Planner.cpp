@@ -1,4 +1,4 @@
-#include "game/Planner.h"
+#include "players/Planner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/PlayReport.h"
+#include "players/PlayReport.h"
 
 #include "birds/MainBird.h"
 #include "engine/core/Log.h"
@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/App.h"
 #include "engine/ui/Button.h"
-#include "game/AutoPlayer.h"
+#include "players/AutoPlayer.h"
 #include "game/GameMgr.h"
 #include "game/PlayerData.h"
 #include "level/BarrierConfigItem.h"

@@ -1,4 +1,4 @@
-#include "game/AutoPlayer.h"
+#include "players/AutoPlayer.h"
 
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"

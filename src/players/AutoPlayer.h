@@ -21,7 +21,7 @@
 // It runs on game time only, so a headless run with it stays a pure function of seed and script.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/Planner.h"
+#include "players/Planner.h"
 
 #include <array>
 #include <cstdint>
