@@ -204,7 +204,8 @@ TEST_F(RunTest, ABirdSettlingWhileThePlayersBirdFallsNeitherRenumbersNorLifts) {
     ASSERT_TRUE(Mgr().IsMainBirdFall());
     Mgr().HandleCallBird();
     ASSERT_TRUE(FramesUntil([] { return Mgr().NewNestIndex() == 2 || !Mgr().IsMainBirdFall(); }, 120));
-    if (!Mgr().IsMainBirdFall()) GTEST_SKIP() << "the bird landed before the new one settled";
+    ASSERT_TRUE(Mgr().IsMainBirdFall()) << "the player's bird landed before the new one settled: the case "
+                                           "wants a settle during the fall";
     EXPECT_EQ(second->intoNestIndex(), 1);
     EXPECT_EQ(Mgr().calledBirds[1]->intoNestIndex(), 1);  // the nest it flew to: the count, 1
     EXPECT_EQ(Bird().state(), MainBird::EState::Fall);
@@ -372,8 +373,9 @@ TEST_F(RunTest, TwoContinuesInOneFrameRaiseTheLevelAndBankTheGoldOnce) {
     Mgr().HandleContinue();
     Mgr().HandleContinue();
     EXPECT_EQ(record.curLevel, level + 1);
-    EXPECT_EQ(record.totalGold, total + 5 + Pelto::HUDPanel::PassPayout(3));
-    EXPECT_EQ(prefs.OnDisk()->GetInt("$totalGold"), total + 5 + Pelto::HUDPanel::PassPayout(3));
+    // three birds cashed in pay two fifths of three, 1.2, rounded up: 2
+    EXPECT_EQ(record.totalGold, total + 5 + 2);
+    EXPECT_EQ(prefs.OnDisk()->GetInt("$totalGold"), total + 5 + 2);
     EXPECT_TRUE(Mgr().finishPaid());
 }
 
