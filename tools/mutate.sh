@@ -48,6 +48,12 @@ fault dump-loses-toast src/ui/PanelDump.cpp \
 fault dump-loses-audio src/audio/AudioMgr.cpp \
   's/SetSection\("audio",/SetSection("sound",/' \
   '^Run\.' 'the state dump names its "audio" section otherwise'
+fault dump-loses-course src/level/CourseDump.cpp \
+  's/automation\.SetSection\("course",/automation.SetSection("layout",/' \
+  '^Run\.' 'the state dump names its "course" section otherwise'
+fault dump-loses-skill src/level/CourseDump.cpp \
+  's/automation\.SetSection\("skill",/automation.SetSection("lightning",/' \
+  '^Run\.' 'the state dump names its "skill" section otherwise'
 fault dump-miscounts-obstacles src/level/CourseDump.cpp \
   's/\{"obstacles", record\.obstacleCount\(\)\}/{"obstacles", 0}/' \
   '^Level\.' 'the course section counts no obstacle'
