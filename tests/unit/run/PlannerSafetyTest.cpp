@@ -15,22 +15,29 @@ using Pelto::PlanResult;
 using Pelto::PlanWorld;
 using Mode = PlanWorld::Mode;
 
+// A bird at `y` with no stack and no drop to make, planned over 1.5 s.
+PlanWorld Bird(float y, Mode mode, float timer, float cameraY) {
+    PlanWorld w;
+    w.birdX = 0;
+    w.birdY = y;
+    w.mode = mode;
+    w.timer = timer;
+    w.cameraY = cameraY;
+    w.stack = 0;
+    w.mayDrop = false;
+    w.horizon = 1.5f;
+    return w;
+}
+
 // The bird at 5.0 sinking at 3 units a second with nothing under it and no drop to make: only calls
 // can help, and the later a call settles, the lower the bird comes to hold. Ahead, from 1.3 s on, two
 // walls of cloud leave a gap between `low` and `high`, narrower than the height the sinking bird loses
 // in the quarter second between the soonest and the latest settle of a call (about 1 unit).
 PlanWorld SinkingTowardsAGap(float low, float high) {
-    PlanWorld w;
-    w.birdX = 0;
-    w.birdY = 5.0f;
-    w.mode = Mode::Fall;
+    PlanWorld w = Bird(5.0f, Mode::Fall, 0, 5.5f);
     w.birdVy = -3.0f;
-    w.cameraY = 5.5f;
-    w.stack = 0;
-    w.mayDrop = false;
     w.callSoonest = 0.05f;
     w.callLatest = 0.3f;
-    w.horizon = 1.5f;
     w.clouds = {{1.8f, 2.0f, high, 12.0f}, {1.8f, 2.0f, -8.0f, low}};
     return w;
 }
@@ -67,16 +74,7 @@ TEST(PlannerSafety, AWayThatLivesOnlyIfTheCallsSettleAtOneEndIsNotSafe) {
 TEST(PlannerSafety, AWayThatEndsSinkingPastAnyCatchIsNotTakenQuietly) {
     // The bird's stay ends at once; left alone it sinks through the whole horizon and is still above
     // the kill zone at its end, but falling so fast that no call could catch it before the kill zone.
-    PlanWorld w;
-    w.birdX = 0;
-    w.birdY = 4.0f;
-    w.mode = Mode::Stay;
-    w.timer = 0.2f;
-    w.cameraY = 3.7f;
-    w.stack = 0;
-    w.mayDrop = false;
-    w.horizon = 1.5f;
-    const PlanResult r = Plan(w);
+    const PlanResult r = Plan(Bird(4.0f, Mode::Stay, 0.2f, 3.7f));
     bool taps = false;
     for (int m = 0; m < r.steps; ++m) taps = taps || r.moves[m] == PlanMove::Call;
     EXPECT_TRUE(!r.safe || taps) << "a safe plan with no tap ends sinking past any catch";
@@ -85,15 +83,8 @@ TEST(PlannerSafety, AWayThatEndsSinkingPastAnyCatchIsNotTakenQuietly) {
 TEST(PlannerSafety, AWayThatGrazesACloudIsNoWay) {
     // A cloud from just above the bird's height to the top of the view, 0.5 s ahead: holding its
     // height passes 0.03 under it, a call rises into it, and there is no drop to make.
-    PlanWorld w;
-    w.birdX = 0;
-    w.birdY = 5.0f;
-    w.mode = Mode::Stay;
-    w.timer = 3.0f;
-    w.cameraY = 5.5f;
+    PlanWorld w = Bird(5.0f, Mode::Stay, 3.0f, 5.5f);
     w.stack = 2;
-    w.mayDrop = false;
-    w.horizon = 1.5f;
     w.clouds = {{1.0f, 1.3f, 5.03f, 12.0f}};
     EXPECT_FALSE(Plan(w).safe);
 }
