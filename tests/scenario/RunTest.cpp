@@ -335,6 +335,35 @@ TEST(Run, AnUncallDropsNestZeroAndTheRestHoldTheirHeightUntilThePlayersBirdLands
     }
 }
 
+// Drop the only bird, then call one: the new bird settles while the player's bird falls, so it lifts
+// nothing, and it catches the player's bird. Caught, the bird holds its height for the stay and the
+// run goes on with one bird under it (it used to sink with its catcher into the kill zone by 8.5 s).
+TEST(Run, ABirdCaughtAfterDroppingItsOnlyHelperHoldsItsHeightInsteadOfSinkingWithTheCatcher) {
+    const auto dir = Workdir("run-drop-trap");
+    Script s;
+    s.At(3, "key Escape").At(3.5, "tap startClick").At(4.5, "key Space").At(5.5, "key Down").At(6.0, "key Space");
+    s.Dumps(dir, 6.0, 9.5, 0.05);
+    const auto r = scenario::Play(dir, s.Text(), {"--seconds", "9.6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    ASSERT_FALSE(series.empty());
+    const auto time = [](const json& d) { return d["time"].get<double>(); };
+    const json* caught = nullptr;
+    for (const json& d : series) {
+        ASSERT_NE(d["mainBird"]["state"], "Dead") << "dead at " << time(d) << " s: " << d["death"].dump();
+        if (!caught && time(d) > 6.0 && d["mainBird"]["state"] == "Stay" && d["hud"]["stack"] == "x1") caught = &d;
+    }
+    ASSERT_NE(caught, nullptr) << "the called bird never caught the player's bird";
+    const double held = (*caught)["mainBird"]["y"];
+    for (const json& d : series) {
+        if (time(d) < time(*caught) || time(d) > time(*caught) + 2.9) continue;
+        EXPECT_EQ(d["mainBird"]["state"], "Stay") << time(d);
+        EXPECT_NEAR(d["mainBird"]["y"].get<double>(), held, 1e-4) << time(d);
+        ASSERT_EQ(d["calledBirds"].size(), 1u) << time(d);
+        EXPECT_NEAR(held - d["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3) << time(d);
+    }
+}
+
 TEST(Run, ThePlayersBirdSinksThreeSecondsAfterItsLastRiseTakingTheStackAlong) {
     const auto dir = Workdir("run-sink");
     Script s;
