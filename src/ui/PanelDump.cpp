@@ -54,6 +54,12 @@ json stackText(const HUDPanel* hud) {
     return skin ? TextOf(skin->m_stackText) : json(nullptr);
 }
 
+// Birds of the tower below the view (the count then stands out).
+json stackBelow(const HUDPanel* hud) {
+    const auto* skin = hud->sceneObject().GetComponent<HudSkin>();
+    return skin ? json(skin->belowView()) : json(nullptr);
+}
+
 json Hud() {
     const UICanvas* ui = LiveCanvas();
     const HUDPanel* hud = ui && ui->m_hudPanel ? ui->m_hudPanel->GetComponent<HUDPanel>() : nullptr;
@@ -66,7 +72,8 @@ json Hud() {
             {"progress", hud->progress()},
             {"addGold", TextOf(hud->m_AddGoldText)},
             {"x2", mark && Shown(&mark->sceneObject())},
-            {"stack", stackText(hud)}};
+            {"stack", stackText(hud)},
+            {"stackBelow", stackBelow(hud)}};
 }
 
 json Toast() {

@@ -46,7 +46,7 @@ std::vector<std::string> Catalog() {
         c.push_back("obstacles/thunder" + Num(k));
         c.push_back("obstacles/balloon" + Num(k));
     }
-    for (const char* s : {"coin", "spark", "lightning", "puff"}) c.push_back(std::string("fx/") + s);
+    for (const char* s : {"coin", "spark", "lightning", "puff", "alarm"}) c.push_back(std::string("fx/") + s);
     for (const char* s : {"sky", "far", "near", "start", "end"}) c.push_back(std::string("bg/") + s);
     for (const char* s : {"panel", "panel_dark", "button", "button_green", "button_red", "button_round", "icon_call",
                           "icon_uncall", "icon_cast", "icon_shop", "icon_play", "icon_back", "icon_quit", "icon_video",
