@@ -295,9 +295,14 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     Picture(o, "totalGoldIcon", "Sprite/ui/coin_small", {0, 1}, {260, -110}, {80, 80});
     engine::Text& total = Label(o, "totalGoldTxt", "0", 64, {0, 1}, {430, -110}, {240, 100}, kGold);
     total.SetAlignment(engine::Text::Align::Left);
-    engine::Toggle& sound = Switch(o, "soundToggle", "Sprite/ui/icon_sound", {1, 1}, {-110, -110});
+    // The switches sit low on the left beside the shop, under the thumb: the course's first clouds
+    // show on the right of the title (a switch on a storm cloud reads badly), and the guide's card,
+    // the logo it moves up and the debug panel keep to the middle and the top.
+    engine::Toggle& shake = Switch(o, "shakeToggle", "Sprite/ui/icon_vibrate", {0, 0}, {430, 115});
+    engine::Toggle& sound = Switch(o, "soundToggle", "Sprite/ui/icon_sound", {0, 0}, {600, 115});
     NoClick(sound.sceneObject());
-    engine::Toggle& shake = Switch(o, "shakeToggle", "Sprite/ui/icon_vibrate", {1, 1}, {-280, -110});
+    // the level Play starts, over the right half of the Play button (clear of the nest)
+    panel->m_levelText = &Label(o, "levelText", "Level 1", 64, {0.5f, 0}, {130, 392}, {420, 86});
     panel->m_startClick = &start;
     panel->m_shopButton = &shop;
     panel->m_quitButton = &quit;
@@ -307,16 +312,20 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     panel->m_shakeToggle = &shake;
     panel->m_totalGoldTxt = &total;
     // the answer to a purchase or a new choice in the shop, over the Play button
-    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 430}, {1000, 90}, kLight);
+    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 480}, {1000, 90}, kLight);
     o.AddComponent<ShopAnswer>()->m_text = &answer;
     return o;
 }
 
-// One line of the guide: a picture and a few words beside it.
+// One line of the guide: a picture and a few words beside it, the words kept clear of the card's
+// right edge by a margin as wide as its frame and more.
+constexpr float kGuideWordsLeft = 615;
+constexpr float kGuideWordsWidth = 470;  // to 1085 on a card 1160 wide: 75 units of margin
 void GuideLine(engine::SceneObject& page, const char* name, const char* sprite, Vec2 pictureSize, std::string words,
                float y, engine::Color color = kInk) {
     Picture(page, name, sprite, {0, 1}, {540, y}, pictureSize);
-    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1}, {880, y}, {530, 100}, color);
+    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1},
+                               {kGuideWordsLeft + kGuideWordsWidth * 0.5f, y}, {kGuideWordsWidth, 100}, color);
     text.SetAlignment(engine::Text::Align::Left);
     text.SetMinFontSize(30);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Automation.h"
 #include "engine/ui/Text.h"
+#include "ui/StartPanel.h"
 #include "game/GameMgr.h"
 #include "game/ShopItemCsv.h"
 #include "ui/GuidePages.h"
@@ -136,7 +137,8 @@ json Title() {
     const engine::SceneObject* title = ui ? ui->m_startPanel.Get() : nullptr;
     const auto* answer = Shown(title) ? title->GetComponent<ShopAnswer>() : nullptr;
     if (!answer) return nullptr;
-    json out = {{"answer", TextOf(answer->m_text)}};
+    const auto* panel = title->GetComponent<StartPanel>();
+    json out = {{"answer", TextOf(answer->m_text)}, {"level", panel ? TextOf(panel->m_levelText) : json(nullptr)}};
     // the icon each switch shows
     for (const char* name : {"soundToggle", "shakeToggle"}) {
         const engine::SceneObject* o = title->Find(name);
