@@ -42,6 +42,9 @@ struct Texture {
     int stripWidth = 0;
     SDL_Surface* strip = nullptr;
     mutable SDL_Texture* whole = nullptr;
+    long id = 0;  // names the picture in the cache of its turns
+    // A turned picture: where its corner goes from the corner of the unturned copy.
+    int originX = 0, originY = 0;
 };
 
 namespace {
@@ -106,6 +109,19 @@ struct SpriteKey {
     int width, height;
     int mirror;
 };
+struct TurnKey {
+    long id;
+    int width, height;
+    int step;  // of Renderer::kTurnStepDegrees, 0 up to a whole turn
+    int flip;
+    bool operator<(const TurnKey& o) const {
+        if (id != o.id) return id < o.id;
+        if (width != o.width) return width < o.width;
+        if (height != o.height) return height < o.height;
+        if (step != o.step) return step < o.step;
+        return flip < o.flip;
+    }
+};
 struct TextKeyView {
     std::string_view text;
     int size;
@@ -160,8 +176,11 @@ struct State {
     long frame = 1;
     std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
     std::map<TextKey, Entry, TextKeyLess> texts;
+    std::map<TurnKey, Entry> turns;
     long spriteBytes = 0;
     long textBytes = 0;
+    long turnBytes = 0;
+    long nextId = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
@@ -191,6 +210,8 @@ std::uint32_t Pack(Color c) {
 void DropSprites() {
     S().sprites.clear();  // the deleters free the textures
     S().spriteBytes = 0;
+    S().turns.clear();
+    S().turnBytes = 0;
 }
 
 void DropTexts() {
@@ -222,6 +243,10 @@ long SpriteBudget() {
 }
 
 void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget()); }
+void TrimTurns() {
+    const RectF v = S().view;
+    Trim(S().turns, S().turnBytes, std::max(Renderer::kTurnCacheMinBytes, static_cast<long>(4 * v.w * v.h)));
+}
 void TrimTexts() { Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes); }
 
 void ApplyView() {
@@ -395,6 +420,7 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     t->opaque = opaque;
     t->tiles = std::move(tiles);
     t->tileColumns = tileColumns;
+    t->id = ++S().nextId;
     if (strip) {
         t->stripWidth = kStrip;
         t->strip = strip;
@@ -693,6 +719,80 @@ void Modulate(SDL_Texture* handle, const Texture* texture, Color tint) {
 
 void Modulate(const Texture* texture, Color tint) { Modulate(texture->handle, texture, tint); }
 
+// Where the software renderer puts a w × h copy turned by `angle` degrees about (cx, cy): the box of
+// the turned picture, from the copy's corner.
+SDL_Rect TurnedBox(int w, int h, double angle, double cx, double cy) {
+    const double rad = angle * (M_PI / 180.0);
+    const double sn = std::sin(rad), cs = std::cos(rad);
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (const auto& [px, py] : {std::pair{0.5, 0.5}, std::pair{w - 0.5, 0.5}, std::pair{0.5, h - 0.5},
+                                 std::pair{w - 0.5, h - 0.5}}) {
+        const double x = cs * (px - cx) - sn * (py - cy) + cx;
+        const double y = sn * (px - cx) + cs * (py - cy) + cy;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) - box.x;
+    box.h = static_cast<int>(std::ceil(maxY)) - box.y;
+    const int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {  // whole quarter turns: the sides exactly
+        box.w = (quarter & 1) ? h : w;
+        box.h = (quarter & 1) ? w : h;
+    }
+    return box;
+}
+
+// The picture copied at w × h, turned by `step` steps and mirrored as `flip` says, made once by
+// the renderer's own turning into a picture of its own (untinted: the copy tints it); null when
+// the renderer cannot draw into a picture.
+const Texture* Turned(const Texture& t, SDL_Texture* handle, int w, int h, int step, int flip) {
+    State& s = S();
+    const TurnKey key{t.id, w, h, step, flip};
+    if (auto it = s.turns.find(key); it != s.turns.end()) {
+        it->second.lastUsed = s.frame;
+        return it->second.texture.get();
+    }
+    if (!SDL_RenderTargetSupported(s.renderer)) return nullptr;
+    const double angle = static_cast<double>(step) * Renderer::kTurnStepDegrees;
+    const SDL_Rect box = TurnedBox(w, h, angle, w / 2.0, h / 2.0);
+    if (box.w <= 0 || box.h <= 0) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!target) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(s.renderer);
+    bool ok = SDL_SetRenderTarget(s.renderer, target) == 0;
+    if (ok) {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(s.renderer);
+        // Copied, not blended: the turned pixels with their alpha, clear around them.
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+        const SDL_FRect to{static_cast<float>(-box.x), static_cast<float>(-box.y), static_cast<float>(w),
+                           static_cast<float>(h)};
+        ok = SDL_RenderCopyExF(s.renderer, handle, nullptr, &to, angle, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+        SDL_SetTextureBlendMode(handle, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(s.renderer, before);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    ++s.stats.turnRasters;
+    TexturePtr turned(new Texture);
+    turned->handle = target;
+    turned->width = box.w;
+    turned->height = box.h;
+    turned->baseAlpha = t.baseAlpha;
+    turned->originX = box.x;
+    turned->originY = box.y;
+    auto [it, added] = s.turns.emplace(key, Entry{std::move(turned), s.frame});
+    if (added) s.turnBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimTurns();
+    return out;
+}
+
 }  // namespace
 
 Renderer& Renderer::Get() {
@@ -932,7 +1032,19 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     } else if (angleDegrees == 0 && flip == 0) {
         SDL_RenderCopyF(s.renderer, handle, nullptr, &r);
     } else {
-        // Turned or mirrored copies go through a turned picture: edges may come out translucent.
+        // Turned or mirrored: the turn nearest the angle, made once, copied where the renderer's
+        // own turning would put it.
+        const int w = CoveredPixels(dst.w), h = CoveredPixels(dst.h);
+        constexpr int kSteps = 360 / kTurnStepDegrees;
+        const int step = ((static_cast<int>(std::lround(angleDegrees / kTurnStepDegrees)) % kSteps) + kSteps) % kSteps;
+        if (const Texture* turn = w > 0 && h > 0 ? Turned(*texture, handle, w, h, step, flip) : nullptr) {
+            Modulate(turn->handle, turn, tint);
+            const SDL_Rect to{static_cast<int>(dst.x) + turn->originX, static_cast<int>(dst.y) + turn->originY,
+                              turn->width, turn->height};
+            SDL_RenderCopy(s.renderer, turn->handle, nullptr, &to);
+            return;
+        }
+        // Edges may come out translucent.
         if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(s.renderer, handle, nullptr, &r, angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
@@ -1254,6 +1366,8 @@ Renderer::Stats Renderer::stats() const {
     out.spriteCacheSize = static_cast<int>(S().sprites.size());
     out.textCacheSize = static_cast<int>(S().texts.size());
     out.spriteCacheBytes = S().spriteBytes;
+    out.turnCacheSize = static_cast<int>(S().turns.size());
+    out.turnCacheBytes = S().turnBytes;
     out.textCacheBytes = S().textBytes;
     return out;
 }
