@@ -88,7 +88,14 @@ using TexturePtr = std::unique_ptr<Texture, TextureDeleter>;
 struct Entry {
     TexturePtr texture;  // null: the picture could not be made (said once in the log)
     long lastUsed = 0;
+    bool reused = false;  // asked for again in a later frame than the one that made it
 };
+
+// Marks a cache hit.
+void Touch(Entry& e, long frame) {
+    e.reused = e.reused || e.lastUsed < frame;
+    e.lastUsed = frame;
+}
 
 // The bytes a texture keeps (its pixels; an entry without a picture counts a little).
 long BytesOf(const Entry& e) {
@@ -195,6 +202,8 @@ struct State {
     bool ttfReady = false;
     Renderer::Stats stats;
     bool rastered = false;  // pictures were made since the last clear
+    bool clearPending = false;  // a clear asked for, not done yet
+    Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
 
@@ -202,6 +211,8 @@ State& S() {
     static State s;
     return s;
 }
+
+void FlushClear();  // does the clear asked for, before anything else is drawn
 
 std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
@@ -222,15 +233,22 @@ void DropTexts() {
 
 
 // Keeps a cache within its budget of bytes: drops the entries least recently asked for, but never one
-// asked for in the current frame (someone may still draw it).
+// asked for in the current frame (someone may still draw it), and, up to `limit`, none of the scene's
+// working set: pictures asked for again and again (the frames of an animation, the steps of a
+// tumble) within the last kWorkingFrames frames.
+constexpr long kWorkingFrames = 180;
 template <typename Map>
-void Trim(Map& cache, long& bytes, long budget) {
+void Trim(Map& cache, long& bytes, long budget, long limit) {
+    const long frame = S().frame;
     while (bytes > budget && !cache.empty()) {
+        const bool overLimit = bytes > limit;
         auto oldest = cache.end();
         for (auto it = cache.begin(); it != cache.end(); ++it) {
-            if (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+            const Entry& e = it->second;
+            if (e.lastUsed >= frame || (!overLimit && e.reused && e.lastUsed >= frame - kWorkingFrames)) continue;
+            if (oldest == cache.end() || e.lastUsed < oldest->second.lastUsed) oldest = it;
         }
-        if (oldest == cache.end() || oldest->second.lastUsed >= S().frame) return;
+        if (oldest == cache.end()) return;
         bytes -= BytesOf(oldest->second);
         cache.erase(oldest);
     }
@@ -242,12 +260,15 @@ long SpriteBudget() {
     return std::max(Renderer::kSpriteCacheMinBytes, static_cast<long>(Renderer::kSpriteCacheScreens * 4 * v.w * v.h));
 }
 
-void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget()); }
+void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget(), Renderer::kWorkingSetLimit * SpriteBudget()); }
 void TrimTurns() {
     const RectF v = S().view;
-    Trim(S().turns, S().turnBytes, std::max(Renderer::kTurnCacheMinBytes, static_cast<long>(4 * v.w * v.h)));
+    const long budget = std::max(Renderer::kTurnCacheMinBytes, static_cast<long>(4 * v.w * v.h));
+    Trim(S().turns, S().turnBytes, budget, Renderer::kWorkingSetLimit * budget);
 }
-void TrimTexts() { Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes); }
+void TrimTexts() {
+    Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes, Renderer::kWorkingSetLimit * Renderer::kTextCacheBytes);
+}
 
 void ApplyView() {
     State& s = S();
@@ -382,11 +403,37 @@ Uint32 TargetFormat() {
     return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// The format with an alpha channel whose colours lie in the target's order (blended onto it by the
+// blitter's fast path, without swapping bytes); unknown for other targets.
+Uint32 AlphaFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888: return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888: return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888: return SDL_PIXELFORMAT_BGRA8888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     const int w = surface->w;
     const int h = surface->h;
     const bool opaque = AllOpaque(surface);
+    if (!opaque) {
+        // Kept in the target's byte order, with its alpha.
+        const Uint32 format = AlphaFormatFor(TargetFormat());
+        if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format && surface->format->Amask != 0) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
+    }
     if (opaque) {
         // Kept in the target's own format (a window's has no alpha), an unblended copy copies rows
         // instead of converting every pixel.
@@ -749,14 +796,16 @@ const Texture* Turned(const Texture& t, SDL_Texture* handle, int w, int h, int s
     State& s = S();
     const TurnKey key{t.id, w, h, step, flip};
     if (auto it = s.turns.find(key); it != s.turns.end()) {
-        it->second.lastUsed = s.frame;
+        Touch(it->second, s.frame);
         return it->second.texture.get();
     }
     if (!SDL_RenderTargetSupported(s.renderer)) return nullptr;
     const double angle = static_cast<double>(step) * Renderer::kTurnStepDegrees;
     const SDL_Rect box = TurnedBox(w, h, angle, w / 2.0, h / 2.0);
     if (box.w <= 0 || box.h <= 0) return nullptr;
-    SDL_Texture* target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    const Uint32 format = AlphaFormatFor(TargetFormat());
+    SDL_Texture* target = SDL_CreateTexture(s.renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
+                                            SDL_TEXTUREACCESS_TARGET, box.w, box.h);
     if (!target) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(s.renderer);
     bool ok = SDL_SetRenderTarget(s.renderer, target) == 0;
@@ -862,12 +911,14 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.vsync = false;
     s.stats = {};
+    s.clearPending = false;
     s.target = {1920, 1080};
     s.view = FitView(s.target);
 }
 
 void Renderer::Present() {
     State& s = S();
+    FlushClear();
     if (s.renderer && s.window) SDL_RenderPresent(s.renderer);
 }
 
@@ -933,6 +984,19 @@ void Renderer::Clear(Color color) {
         malloc_trim(0);
 #endif
     }
+    // The clear waits for the first drawing: an opaque picture over the whole view (a sky) makes it
+    // needless.
+    s.clearPending = true;
+    s.clearColor = color;
+}
+
+namespace {
+
+void FlushClear() {
+    State& s = S();
+    if (!s.clearPending || !s.renderer) return;
+    s.clearPending = false;
+    const Color color = s.clearColor;
     const RectF v = s.view;
     const bool letterboxed = v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y;
     const Color whole = letterboxed ? Color::Black() : color;
@@ -946,9 +1010,26 @@ void Renderer::Clear(Color color) {
     }
 }
 
+// True when a copy of the texture to `dst` covers the whole view with opaque pixels (a target that is
+// all view: no bars to clear).
+bool CoversTheView(const Texture& t, RectF dst, float angle, int flip, Color tint) {
+    State& s = S();
+    const RectF v = s.view;
+    if (v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y) return false;
+    if (!t.opaque || angle != 0 || tint.a != 255 || t.baseAlpha != 255) return false;
+    if (flip != 0 && t.stripWidth == 0) return false;
+    const int w = Renderer::CoveredPixels(dst.w), h = Renderer::CoveredPixels(dst.h);
+    if (w != t.width || h != t.height) return false;
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    return x0 <= 0 && y0 <= 0 && x0 + w >= static_cast<int>(v.w) && y0 + h >= static_cast<int>(v.h);
+}
+
+}  // namespace
+
 void Renderer::FillRect(RectF dst, Color color) {
     State& s = S();
     if (!s.renderer || color.a == 0) return;
+    FlushClear();
     SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
     ++s.stats.fills;
@@ -1013,9 +1094,11 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
                            Color tint) {
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (s.clearPending && CoversTheView(*texture, dst, angleDegrees, flip, tint)) s.clearPending = false;
+    FlushClear();
     Modulate(texture, tint);
     const SDL_FRect r = ToSdl(dst);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
     const bool unscaled = CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height;
     // Columns all alike: mirrored across, the picture is the same.
@@ -1054,6 +1137,7 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
 void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, Color tint) {
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    FlushClear();
     Modulate(texture, tint);
     const SDL_Rect src{static_cast<int>(std::lround(source.x * texture->width)),
                        static_cast<int>(std::lround(source.y * texture->height)),
@@ -1074,6 +1158,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
     State& s = S();
     if (!s.renderer || !vertices || vertexCount <= 0) return;
+    FlushClear();
     SDL_Texture* handle = texture ? WholeHandle(*texture) : nullptr;
     if (handle) {
         SDL_SetTextureColorMod(handle, 255, 255, 255);
@@ -1107,7 +1192,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     const std::string& file = sprite.file.native();
     const SpriteKeyView key{file, w, h, mirror};
     if (auto it = s.sprites.find(key); it != s.sprites.end()) {
-        it->second.lastUsed = s.frame;
+        Touch(it->second, s.frame);
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
@@ -1227,7 +1312,7 @@ const Texture* CachedText(std::string_view utf8, int pixelSize, Color color, Col
     if (!s.renderer || utf8.empty() || pixelSize < 1) return nullptr;
     const TextKeyView key{utf8, pixelSize, Pack(color), spread > 0 ? Pack(outline) : 0, spread};
     if (auto it = s.texts.find(key); it != s.texts.end()) {
-        it->second.lastUsed = s.frame;
+        Touch(it->second, s.frame);
         return it->second.texture.get();
     }
     SDL_Surface* surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
@@ -1317,6 +1402,7 @@ int Renderer::FitTextSize(std::string_view utf8, int pixelSize, float maxWidth) 
 
 Color Renderer::ReadPixel(int x, int y) const {
     State& s = S();
+    FlushClear();
     if (!s.renderer || x < 0 || y < 0 || x >= static_cast<int>(s.view.w) || y >= static_cast<int>(s.view.h)) {
         return {0, 0, 0, 0};
     }
@@ -1329,6 +1415,7 @@ Color Renderer::ReadPixel(int x, int y) const {
 
 bool Renderer::SavePng(const fs::path& file) const {
     State& s = S();
+    FlushClear();
     if (!s.renderer) {
         Log::Warning("cannot write {}: nothing is drawn", file.string());
         return false;

@@ -157,7 +157,10 @@ public:
     };
     Stats stats() const;
     // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for
-    // in the current frame are never dropped. Sprites: a few screens of the view, at least the minimum.
+    // in the current frame are never dropped, nor, up to kWorkingSetLimit times the budget, those the
+    // scene keeps asking for (the frames of its animations). Sprites: a few screens of the view, at
+    // least the minimum.
+    static constexpr long kWorkingSetLimit = 4;
     static constexpr float kSpriteCacheScreens = 2;
     static constexpr long kSpriteCacheMinBytes = 4L << 20;
     static constexpr long kTextCacheBytes = 1L << 20;
