@@ -178,7 +178,7 @@ async function main() {
     // ---- a switch of the title, kept in the preference store
     await touch(page, cdp, 'soundToggle');
     state = await waitForState(page, (d) => d.settings.enableSound === false, 'the sound switch to go off');
-    check(true, 'a finger turns the sound off');
+    check(state.title && state.title.soundToggle === 'off', `a finger turns the sound off and its switch shows it (${JSON.stringify(state.title)})`);
 
     // ---- Play, by a quick tap, then calls by finger
     const play = await page.evaluate(() => flockup.locate('startClick'));
