@@ -17,6 +17,7 @@
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
+#include "ui/StartPanel.h"
 #include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
@@ -130,6 +131,10 @@ json Title() {
     const auto* answer = Shown(title) ? title->GetComponent<ShopAnswer>() : nullptr;
     if (!answer) return nullptr;
     json out = {{"answer", TextOf(answer->m_text)}};
+    // what the title says when this copy saves nothing (null while it saves)
+    const auto* start = title->GetComponent<StartPanel>();
+    const engine::Text* notSaving = start ? start->m_notSavingTxt.Get() : nullptr;
+    out["notSaving"] = notSaving && notSaving->sceneObject().activeSelf() ? json(notSaving->text()) : json(nullptr);
     // the icon each switch shows
     for (const char* name : {"soundToggle", "shakeToggle"}) {
         const engine::SceneObject* o = title->Find(name);
