@@ -110,11 +110,15 @@ struct TextKeyView {
     std::string_view text;
     int size;
     std::uint32_t color;
+    std::uint32_t outline;  // with outlinePixels 0: none
+    int outlinePixels;
 };
 struct TextKey {
     std::string text;
     int size;
     std::uint32_t color;
+    std::uint32_t outline;
+    int outlinePixels;
 };
 
 template <typename A, typename B>
@@ -135,6 +139,8 @@ template <typename A, typename B>
 bool TextLess(const A& a, const B& b) {
     if (a.size != b.size) return a.size < b.size;
     if (a.color != b.color) return a.color < b.color;
+    if (a.outlinePixels != b.outlinePixels) return a.outlinePixels < b.outlinePixels;
+    if (a.outline != b.outline) return a.outline < b.outline;
     return std::string_view(a.text) < std::string_view(b.text);
 }
 struct TextKeyLess {
@@ -1019,39 +1025,137 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     return it->second.texture.get();
 }
 
-const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color color) {
+namespace {
+
+// The letters of a line of text in an opaque colour, as the font draws them (alpha: coverage); null
+// when no font can draw it.
+SDL_Surface* TextSurface(std::string_view utf8, int pixelSize, Color color) {
     State& s = S();
-    if (!s.renderer || utf8.empty() || pixelSize < 1) return nullptr;
-    const TextKeyView key{utf8, pixelSize, Pack(color)};
-    if (auto it = s.texts.find(key); it != s.texts.end()) {
-        it->second.lastUsed = s.frame;
-        return it->second.texture.get();
-    }
     TTF_Font* font = FontFor(utf8, pixelSize);
     if (!font) return nullptr;
-    const std::string text(utf8);
+    s.scratch.assign(utf8);
     const SDL_Color opaque{color.r, color.g, color.b, 255};
-    SDL_Surface* surface = text.find('\n') == std::string::npos
-                               ? TTF_RenderUTF8_Blended(font, text.c_str(), opaque)
-                               : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), opaque, 0);
+    SDL_Surface* surface = s.scratch.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(font, s.scratch.c_str(), opaque)
+                               : TTF_RenderUTF8_Blended_Wrapped(font, s.scratch.c_str(), opaque, 0);
     ++s.stats.textRenders;
     if (!surface && !s.fontProven) {
         // A font that opens but cannot draw its first text is as broken as one that does not open.
         GiveUpFont(s.fontFile, TTF_GetError());
-        return TextTexture(utf8, pixelSize, color);
+        return TextSurface(utf8, pixelSize, color);
     }
     s.fontProven = s.fontProven || surface != nullptr;
+    if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, TTF_GetError());
+    return surface;
+}
+
+// The letters (white, alpha: coverage) with their outline, composited into one picture the way the
+// blender would lay them onto the screen one after the other: eight copies in the outline colour, the
+// letters in theirs on top. Colours are kept without premultiplying, as the pictures are.
+SDL_Surface* Outline(SDL_Surface* letters, Color color, Color outline, int spread) {
+    SDL_Surface* src = letters->format->format == SDL_PIXELFORMAT_ARGB8888
+                           ? letters
+                           : SDL_ConvertSurfaceFormat(letters, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!src) return nullptr;
+    const int w = src->w + 2 * spread, h = src->h + 2 * spread;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out && SDL_MUSTLOCK(src)) SDL_LockSurface(src);
+    if (out) {
+        struct Layer {
+            int x, y;
+            Color tint;
+        };
+        std::array<Layer, 9> layers;
+        const auto offsets = Renderer::OutlineOffsets(spread);
+        Color edge = outline;
+        edge.a = static_cast<std::uint8_t>(outline.a * color.a / 255);
+        for (size_t i = 0; i < offsets.size(); ++i) layers[i] = {spread + offsets[i].x, spread + offsets[i].y, edge};
+        layers[8] = {spread, spread, color};
+        std::vector<float> acc(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied, 0..255
+        for (const Layer& l : layers) {
+            for (int y = 0; y < src->h; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
+                float* to = &acc[(static_cast<size_t>(y + l.y) * w + l.x) * 4];
+                for (int x = 0; x < src->w; ++x, to += 4) {
+                    // As the blender takes it: alpha modulated, colour premultiplied, in whole steps.
+                    const int a = static_cast<int>(row[x] >> 24) * l.tint.a / 255;
+                    if (a == 0) continue;
+                    const float keep = static_cast<float>(255 - a) / 255.0f;
+                    to[0] = static_cast<float>(l.tint.r * a / 255) + to[0] * keep;
+                    to[1] = static_cast<float>(l.tint.g * a / 255) + to[1] * keep;
+                    to[2] = static_cast<float>(l.tint.b * a / 255) + to[2] * keep;
+                    to[3] = static_cast<float>(a) + to[3] * keep;
+                }
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            const float* from = &acc[static_cast<size_t>(y) * w * 4];
+            for (int x = 0; x < w; ++x, from += 4) {
+                const float a = from[3];
+                if (a <= 0.0f) {
+                    row[x] = 0;
+                    continue;
+                }
+                const auto channel = [a](float premultiplied) {
+                    return static_cast<Uint32>(std::clamp(std::lround(premultiplied * 255.0f / a), 0L, 255L));
+                };
+                const auto alpha = static_cast<Uint32>(std::clamp(std::lround(a), 0L, 255L));
+                row[x] = (alpha << 24) | (channel(from[0]) << 16) | (channel(from[1]) << 8) | channel(from[2]);
+            }
+        }
+    }
+    if (out && SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+    if (src != letters) SDL_FreeSurface(src);
+    return out;
+}
+
+const Texture* CachedText(std::string_view utf8, int pixelSize, Color color, Color outline, int spread) {
+    State& s = S();
+    if (!s.renderer || utf8.empty() || pixelSize < 1) return nullptr;
+    const TextKeyView key{utf8, pixelSize, Pack(color), spread > 0 ? Pack(outline) : 0, spread};
+    if (auto it = s.texts.find(key); it != s.texts.end()) {
+        it->second.lastUsed = s.frame;
+        return it->second.texture.get();
+    }
+    SDL_Surface* surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
+    if (surface && spread > 0) {
+        SDL_Surface* outlined = Outline(surface, color, outline, spread);
+        SDL_FreeSurface(surface);
+        surface = outlined;
+        if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
+    }
+    const bool made = surface != nullptr;
     TexturePtr texture = MakeTexture(surface);
     if (texture) {
-        texture->baseAlpha = color.a;
-    } else {
-        Log::Warning("text \"{}\" cannot be drawn: {}", text, surface ? SDL_GetError() : TTF_GetError());
+        if (spread == 0) texture->baseAlpha = color.a;
+    } else if (made) {
+        Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
     }
-    auto [it, added] = s.texts.emplace(TextKey{text, pixelSize, Pack(color)}, Entry{std::move(texture), s.frame});
+    auto [it, added] = s.texts.emplace(TextKey{std::string(utf8), key.size, key.color, key.outline, spread},
+                                       Entry{std::move(texture), s.frame});
     if (added) s.textBytes += BytesOf(it->second);
     const Texture* out = it->second.texture.get();
     TrimTexts();
     return out;
+}
+
+}  // namespace
+
+const Texture* Renderer::TextTexture(std::string_view utf8, int pixelSize, Color color) {
+    return CachedText(utf8, pixelSize, color, Color{0, 0, 0, 0}, 0);
+}
+
+const Texture* Renderer::OutlinedTextTexture(std::string_view utf8, int pixelSize, Color color, Color outline,
+                                             int outlinePixels) {
+    if (outline.a == 0 || outlinePixels <= 0) return TextTexture(utf8, pixelSize, color);
+    return CachedText(utf8, pixelSize, color, outline, outlinePixels);
+}
+
+std::array<Renderer::Offset, 8> Renderer::OutlineOffsets(int outlinePixels) {
+    const int d = std::max(1, outlinePixels);
+    const int k = static_cast<int>(std::lround(static_cast<float>(d) * 0.7071f));
+    return {{{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}}};
 }
 
 void Renderer::SetFallbackFonts(std::vector<std::string> files) {

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,17 @@ public:
     static int CoveredPixels(float length) { return static_cast<int>(length); }
     // A line of UTF-8 text at a pixel size and colour (cached by text, size and colour).
     const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color);
+    // The same line in `color` with an outline in `outline` around its letters, as one picture with
+    // its colours in it, drawn untinted: the letters in the outline colour at the eight
+    // OutlineOffsets, the letters in their colour over them. `outlinePixels` larger on every side
+    // than the plain line (its letters start `outlinePixels` in). Cached like the plain lines.
+    const Texture* OutlinedTextTexture(std::string_view utf8, int pixelSize, Color color, Color outline,
+                                       int outlinePixels);
+    // Where the eight copies of an outline this many pixels wide go around the letters.
+    struct Offset {
+        int x, y;
+    };
+    static std::array<Offset, 8> OutlineOffsets(int outlinePixels);
     // Size in pixels of a texture.
     static Vec2 TextureSize(const Texture* texture);
     // The pixel size at which the text's widest line fits `maxWidth`, at most `pixelSize`.

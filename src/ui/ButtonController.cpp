@@ -1,5 +1,7 @@
 #include "ui/ButtonController.h"
 
+#include "audio/AudioMgr.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -32,6 +34,10 @@ void ButtonController::OnPointerDown(const engine::PointerEventData&) {
 void ButtonController::OnPointerUp(const engine::PointerEventData&) {
     _held = false;
     if (engine::RectTransform* t = trans.Get()) t->SetLocalScale(startVec);
+}
+
+void ButtonController::OnPointerClick(const engine::PointerEventData&) {
+    if (m_click) AudioMgr::Answer("Click");
 }
 
 void ButtonController::OnPointerExit(const engine::PointerEventData&) {}

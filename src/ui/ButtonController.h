@@ -1,6 +1,6 @@
 #pragma once
 // Press feedback: the control shrinks to nine tenths of its size while it is held and comes back to
-// its own size on release, also when the pointer was dragged off it first.
+// its own size on release, also when the pointer was dragged off it first; a click sounds "Click".
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -15,6 +15,7 @@ namespace Pelto {
 class ButtonController : public engine::Component,
                          public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler,
+                         public engine::IPointerClickHandler,
                          public engine::IPointerExitHandler,
                          public engine::IPointerEnterHandler {
 public:
@@ -22,9 +23,14 @@ public:
     engine::Ref<engine::RectTransform> trans;
     // The control's own scale.
     engine::Vec3 startVec{1, 1, 1};
+    // Whether a click sounds the "Click" answer (off for controls whose answer is a sound of its own).
+    bool m_click = true;
 
     void OnPointerDown(const engine::PointerEventData& eventData) override;
     void OnPointerUp(const engine::PointerEventData& eventData) override;
+    // The click sounds after the control's own answer to it (it is added after the control), so a
+    // sound switch turned off is silent and one turned on clicks.
+    void OnPointerClick(const engine::PointerEventData& eventData) override;
     void OnPointerExit(const engine::PointerEventData& eventData) override;
     void OnPointerEnter(const engine::PointerEventData& eventData) override;
 

@@ -41,6 +41,7 @@ void StartPanel::Start() {
         t->SetIsOn(settings.enableSound());
     }
     SetTotalGoldTxt(PlayerData::Instance().totalGold);
+    if (engine::Text* level = m_levelText.Get()) level->SetText(fmt::format("Level {}", PlayerData::Instance().curLevel));
 }
 
 void StartPanel::OnClick_Start() {

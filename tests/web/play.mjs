@@ -223,7 +223,7 @@ async function playByTouch(context, url) {
   // a switch of the title, kept in the preference store
   await touch(page, cdp, 'soundToggle');
   state = await waitForState(page, (d) => d.settings.enableSound === false, 'the sound switch to go off');
-  check(true, 'a finger turns the sound off');
+  check(state.title && state.title.soundToggle === 'off', `a finger turns the sound off and its switch shows it (${JSON.stringify(state.title)})`);
 
   state = await startRun(page);
   check(state.panels.hudPanel === true, 'a tap on Play starts the run and shows the controls');
