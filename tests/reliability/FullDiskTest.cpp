@@ -42,8 +42,8 @@ TEST(FullDisk, AShotThatCannotBeWrittenWholeLeavesNoFileAndOneLine) {
 
 // A save the disk cannot hold: the store already there is larger than the limit (an entry the game
 // keeps as it finds it makes it so), so the new copy is cut short however the game writes it. The old
-// store must stay as it was, byte for byte, no temporary file may be left beside it, the log says the
-// progress was not saved, and the game goes on with the switch changed.
+// store must stay as it was, byte for byte, no temporary file may be left beside it, the log and the
+// player are told that the progress was not saved, and the game goes on with the switch changed.
 TEST(FullDisk, ASaveThatCannotBeWrittenWholeKeepsTheOldStoreAndLeavesNoTemporary) {
     const fs::path dir = scenario::Workdir("full-disk-save");
     const fs::path data = dir / "data";
@@ -80,4 +80,5 @@ TEST(FullDisk, ASaveThatCannotBeWrittenWholeKeepsTheOldStoreAndLeavesNoTemporary
     const nlohmann::json after = scenario::ReadJson(dir / "after.json");
     ASSERT_TRUE(after.is_object()) << "the game did not go on\n" << log;
     EXPECT_EQ(after["settings"]["enableSound"], false) << "the tap turned the sound off in play";
+    EXPECT_EQ(after["toast"], "Your progress could not be saved") << "the player is told";
 }
