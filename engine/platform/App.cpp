@@ -97,6 +97,7 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
     AssetLoader::Instance().SetOverlay(config.assetsOverlay);
 
     Automation::Get().Load(std::move(script));
+    if (!config.record.empty() && !Automation::Get().Record(config.record)) return false;
 
     if (!Window::Open(config)) return false;
     // Step 7 of the frame: the world through the camera, then the overlays (the UI canvas).
@@ -155,6 +156,7 @@ bool App::Frame() {
 void App::Shutdown() {
     if (!_running) return;
     _running = false;
+    Automation::Get().StopRecording();
     World::Get().Reset();
     PreferenceStore::Instance().Flush();
     Window::Close();

@@ -268,10 +268,17 @@ CalledBird* GameMgr::_lastCallBird() const {
 }
 
 void GameMgr::UpdateIntoedBirdsPostion() {
+    const bool landing = _isMainBirdFall;
     _isMainBirdFall = false;
     for (size_t i = 0; i < calledBirds.size(); ++i) {
         CalledBird* b = calledBirds[i].Get();
         if (b && b->intoNestIndex() != static_cast<int>(i)) b->SetIntoNestIndex(static_cast<int>(i));
+    }
+    // A bird falling after a drop has landed on its stack: it ends its fall and holds its height as
+    // after a rise. Left sinking, it would take the stack that caught it down into the kill zone (the
+    // stack follows it from now on and never stops it). A sink after a stay is no landing.
+    if (MainBird* bird = _mainBird.Get(); landing && bird && bird->state() == MainBird::EState::Fall) {
+        bird->SetState(MainBird::EState::Stay);
     }
 }
 

@@ -157,6 +157,16 @@ struct Buffers {
     std::vector<Trace> trace;
 };
 
+// A bird that falls after a drop lands on its stack: the sink ends and it holds its height as after a
+// rise.
+void Land(Sim& s) {
+    s.landing = false;
+    if (s.mode != PlanWorld::Mode::Fall) return;
+    s.mode = PlanWorld::Mode::Stay;
+    s.timer = R::kStayTime;
+    s.vy = 0;
+}
+
 // One frame of the run for one way; false when the bird dies in it.
 bool Step(Sim& s, Node& n, const Course& course, int frame) {
     constexpr float dt = R::kFrame;
@@ -170,7 +180,7 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
         s.settles[i] = s.settles[--s.flying];
         if (s.landing) {
             // with nothing left under it, the first bird to settle is where it lands
-            if (s.stack == 0) s.landing = false;
+            if (s.stack == 0) Land(s);
         } else {
             s.mode = PlanWorld::Mode::Up;
             s.timer = R::kRiseTime;
@@ -200,7 +210,7 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
     }
     if (s.mode == PlanWorld::Mode::Up && s.cameraY < R::kCameraHigh) s.cameraY += R::kCameraSpeed * dt;
     if (s.mode == PlanWorld::Mode::Fall && s.cameraY > R::kCameraLow) s.cameraY -= R::kCameraSpeed * dt;
-    if (s.landing && s.y <= s.landY) s.landing = false;
+    if (s.landing && s.y <= s.landY) Land(s);
 
     const float kill = s.cameraY - R::kKillBelowCamera;
     if (s.y < kill) return false;

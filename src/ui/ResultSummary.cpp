@@ -1,5 +1,7 @@
 #include "ui/ResultSummary.h"
 
+#include "audio/AudioMgr.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -37,6 +39,7 @@ void ResultSummary::OnEnable() {
     const bool beaten = BestScore::Offer(record.curScores) || (_finished && GameMgr::Instance()->finishBeatBest());
     Say(m_bestText, fmt::format("{}", BestScore::Get()));
     if (engine::SceneObject* mark = m_newBest.Get()) mark->SetActive(beaten);
+    if (beaten) AudioMgr::Answer("Best");
     Say(m_continueLabel, _finished ? "Next level" : "Try again");
     _ShowGold(record.curGold);
 }

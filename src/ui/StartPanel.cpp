@@ -42,6 +42,7 @@ void StartPanel::Start() {
         t->SetIsOn(settings.enableSound());
     }
     SetTotalGoldTxt(PlayerData::Instance().totalGold);
+    if (engine::Text* level = m_levelText.Get()) level->SetText(fmt::format("Level {}", PlayerData::Instance().curLevel));
     if (engine::Text* t = m_notSavingTxt.Get()) {
         const engine::PreferenceStore& store = engine::PreferenceStore::Instance();
         const bool notSaving = !store.notSavingReason().empty();

@@ -3,7 +3,7 @@
 // preference file must be there, whole, and hold one of the states the game went through (before or
 // after the save that was cut short), never a mix of two and never an empty or missing file.
 //   FLOCKUP_KILLS      kills to land (default 200)
-//   FLOCKUP_KILL_SEED  seed of the kill moments (default: random; printed)
+//   FLOCKUP_KILL_SEED  seed of the kill moments (default: 25, so a failure replays; printed)
 #include "../scenario/Run.h"
 #include "Spawn.h"
 
@@ -181,7 +181,7 @@ TEST(Kills, AfterEveryKillDuringSavesThePreferenceFileIsWholeAndHoldsAStateTheGa
     ASSERT_EQ(FromFile(scenario::ReadJson(dir / "timed" / "prefs.json")), FromFile(last));
 
     const int wanted = EnvInt("FLOCKUP_KILLS", 200);
-    const unsigned seed = static_cast<unsigned>(EnvInt("FLOCKUP_KILL_SEED", static_cast<int>(std::random_device{}() & 0x7fffffff)));
+    const unsigned seed = static_cast<unsigned>(EnvInt("FLOCKUP_KILL_SEED", 25));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(0, whole.count());
     int kills = 0, ranOut = 0, unchanged = 0;
