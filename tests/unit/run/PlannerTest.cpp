@@ -140,12 +140,12 @@ TEST(Planner, NothingKillsPastTheFinish) {
 
 TEST(Planner, NoWayItGivesRunsThroughACloudNearOrFarAhead) {
     // Far ahead it thinks in coarser steps; a cloud there still stops every way through it. A cloud
-    // across the bird's height and one across where its sink takes it, at 1.5 s (every frame
+    // across the bird's height and one across where its sink takes it, at 1 s (every frame
     // checked), 3.5 s and 6 s ahead.
     struct Case {
         float x, y;
     };
-    for (const Case c : {Case{2.5f, 5.0f}, Case{4.5f, 5.0f}, Case{7.0f, 5.0f}, Case{4.5f, 3.0f}, Case{7.0f, 1.5f}}) {
+    for (const Case c : {Case{3.0f, 4.8f}, Case{4.5f, 5.0f}, Case{7.0f, 5.0f}, Case{4.5f, 3.0f}, Case{7.0f, 1.5f}}) {
         PlanWorld w = Calm();
         w.horizon = 8.0f;
         w.mayDrop = false;
@@ -160,6 +160,19 @@ TEST(Planner, NoWayItGivesRunsThroughACloudNearOrFarAhead) {
                 << "cloud at " << c.x << ", " << c.y << ": at " << (t + 1) * 0.1f << " s the bird is foreseen at "
                 << r.yLow[t] << " to " << r.yHigh[t];
         }
+    }
+}
+
+TEST(Planner, AWallFarAheadIsAsDeadlyAsANearOne) {
+    // Far ahead it thinks in coarser steps: a wall of clouds across the whole view still kills every
+    // way, whether every frame is checked there (1 s), every third (2.5 s) or every sixth (4 s, 7 s).
+    for (const float x : {2.0f, 3.5f, 5.0f, 8.0f}) {
+        PlanWorld w = Calm();
+        w.horizon = 8.0f;
+        for (int y = -1; y <= 10; ++y) w.clouds.push_back(Cloud(x, static_cast<float>(y)));
+        const Pelto::PlanResult r = Plan(w);
+        EXPECT_FALSE(r.safe) << "wall at " << x;
+        EXPECT_NEAR(r.lived, (x - 1.36f - Pelto::PlanRules::kRayAhead) / w.speed, 0.15f) << "wall at " << x;
     }
 }
 
