@@ -17,11 +17,13 @@ constexpr int kMaxTenths = PlanResult::kMaxSteps;
 // Up to kFineTenths every frame is checked; up to kMidTenths every kMidFrames frames; beyond, a tap
 // only every kFarTenths tenths, checked every tenth. A coarse step checks everything the bird passes
 // in it (the whole height it spans against every cloud in reach at any of its frames).
-constexpr int kFineTenths = 15;
-constexpr int kMidTenths = 30;
+constexpr int kFineTenths = 20;
+constexpr int kMidTenths = 40;
 constexpr int kMidFrames = 3;
 constexpr int kFarTenths = 2;
 constexpr int kMaxTenthsPerMove = kFarTenths;
+// and keeps fewer ways there: the first seconds decide the move
+constexpr int kFarBeamShare = 2;  // beyond kMidTenths the beam is this many times narrower
 constexpr int kMaxFlying = 3;         // more birds on the way than this lift no faster
 // a way is worth: its closest approach (up to a cap), the caged birds it frees, few taps
 constexpr float kMarginCap = 1.0f;
@@ -491,10 +493,11 @@ PlanResult Plan(const PlanWorld& w) {
         ranks.erase(std::unique(ranks.begin(), ranks.end(),
                                 [](const Buffers::Rank& a, const Buffers::Rank& b) { return a.key == b.key; }),
                     ranks.end());
-        if (ranks.size() > kBeam) {
-            std::nth_element(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(kBeam), ranks.end(),
+        const size_t keep = mv.tenth + mv.tenths > kMidTenths ? std::max<size_t>(kBeam / kFarBeamShare, 1) : kBeam;
+        if (ranks.size() > keep) {
+            std::nth_element(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(keep), ranks.end(),
                              [](const Buffers::Rank& a, const Buffers::Rank& b) { return a.score > b.score; });
-            ranks.resize(kBeam);
+            ranks.resize(keep);
         }
         beam.clear();
         for (const Buffers::Rank& rk : ranks) beam.push_back(next[rk.index]);

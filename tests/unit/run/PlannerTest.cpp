@@ -140,8 +140,7 @@ TEST(Planner, NothingKillsPastTheFinish) {
 
 TEST(Planner, NoWayItGivesRunsThroughACloudNearOrFarAhead) {
     // Far ahead it thinks in coarser steps; a cloud there still stops every way through it. A cloud
-    // across the bird's height and one across where its sink takes it, at 1 s (every frame
-    // checked), 3.5 s and 6 s ahead.
+    // across the bird's height and one across where its sink takes it, from a second to five ahead.
     struct Case {
         float x, y;
     };
@@ -165,8 +164,8 @@ TEST(Planner, NoWayItGivesRunsThroughACloudNearOrFarAhead) {
 
 TEST(Planner, AWallFarAheadIsAsDeadlyAsANearOne) {
     // Far ahead it thinks in coarser steps: a wall of clouds across the whole view still kills every
-    // way, whether every frame is checked there (1 s), every third (2.5 s) or every sixth (4 s, 7 s).
-    for (const float x : {2.0f, 3.5f, 5.0f, 8.0f}) {
+    // way, whether it meets the wall where every frame is checked, or where a step is several.
+    for (const float x : {2.0f, 4.5f, 6.0f, 8.0f}) {
         PlanWorld w = Calm();
         w.horizon = 8.0f;
         for (int y = -1; y <= 10; ++y) w.clouds.push_back(Cloud(x, static_cast<float>(y)));
