@@ -4,6 +4,9 @@
 #include "engine/platform/Script.h"
 #include "scenes/Scenes.h"
 
+// The flags are read without regular expressions: the library's patterns would otherwise be
+// compiled before main, on the way to the first frame.
+#define CXXOPTS_NO_REGEX
 #include <cxxopts.hpp>
 #include <fmt/format.h>
 
@@ -53,6 +56,8 @@ constexpr Flag kFlags[] = {
     {"debug", "", "show the debug panel and the on-screen log"},
     {"dump-level", "FILE", "with --headless: write the generated course as JSON and exit"},
     {"autoplay", "", "the game's own player plays"},
+    {"skill", "LEVEL", "with --autoplay: how well it plays, novice, skilled or best (the default)"},
+    {"record", "FILE", "write what the player did (mouse, keys, or the game's own player) as a script"},
     {"report", "FILE", "with --headless: append the first run's summary as one JSON line to FILE, then exit"},
     {"fullscreen", "", "start in fullscreen (F11 switches)"},
     {"ads-fill", "F", "how often the ad stand-ins have an ad ready, 0 to 1"},
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
     }
     // A flag that names a file or folder wants a name: an empty one, or the next flag taken as its
     // value ("--script --seconds 0.5"), is refused rather than read as "none".
-    for (const char* flag : {"data-dir", "assets", "dump-level", "script"}) {
+    for (const char* flag : {"data-dir", "assets", "dump-level", "script", "record"}) {
         if (!result.count(flag)) continue;
         const std::string value = result[flag].as<std::string>();
         if (value.empty()) return BadUsage(fmt::format("--{} wants a name, got ''", flag));
@@ -177,6 +182,16 @@ int main(int argc, char** argv) {
         if (!config.headless) return BadUsage("--dump-level goes with --headless");
         config.dumpLevel = result["dump-level"].as<std::string>();
     }
+
+    if (result.count("skill")) {
+        const std::string skill = result["skill"].as<std::string>();
+        if (skill != "novice" && skill != "skilled" && skill != "best") {
+            return BadUsage(fmt::format("--skill wants novice, skilled or best, got '{}'", skill));
+        }
+        if (!config.autoplay) return BadUsage("--skill goes with --autoplay");
+        config.skill = skill == "best" ? "" : skill;
+    }
+    if (result.count("record")) config.record = result["record"].as<std::string>();
 
     if (result.count("report")) {
         if (!config.headless) return BadUsage("--report goes with --headless");

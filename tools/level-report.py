@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Plays levels A..B over N seeds headless, in parallel, with the game's own player (--autoplay) and
-with a blind player (it presses start, then taps call every 3 s without looking), and prints a table
-per level: passes / runs for each, the mean game seconds to the finish or the death, the mean gold of
-the planner's runs, deaths by cause (cloud ahead, fall into the kill zone), and two measures of how
-hard the level is: the share of hard rows (difficulty 4 or 5) among the rows its courses drew, and
-the planner's taps per minute. Every course the planner fails is listed with its level and seed, and
-so is every course with a height that no cloud covers.
+"""Plays levels A..B over N seeds headless, in parallel, with four players: the game's own planner
+(--autoplay), the game's player with a skilled and with a novice person's skill (--autoplay --skill),
+and a blind player (it presses start, then taps call every 3 s without looking). It prints a table per
+level: passes / runs for each player, the mean game seconds to the finish or the death, the mean gold
+of the planner's runs, deaths by cause (cloud ahead / fall into the kill zone) for each player, and two
+measures of how hard the level is: the share of hard rows (difficulty 4 or 5) among the rows its
+courses drew, and the planner's taps per minute. Every course the planner fails is listed with its
+level and seed, and so is every course with a height that no cloud covers.
 
-  tools/level-report.py [--levels 1-30] [--seeds 30] [--jobs N] [--binary PATH] [--raw FILE]
+  tools/level-report.py [--levels 1-30] [--seeds 30] [--jobs N] [--players planner,skilled,novice,blind]
+                        [--binary PATH] [--raw FILE]
 
 Each run is its own process with its own preference store (the level set in it, the guide seen) and
 writes one JSON line through the game's --report flag.
@@ -47,6 +49,8 @@ def play(binary, work, player, level, seed):
            "--seconds", str(CAP)]
     if player == "planner":
         cmd.append("--autoplay")
+    elif player in ("skilled", "novice"):
+        cmd += ["--autoplay", "--skill", player]
     else:
         script = os.path.join(data, "blind.txt")
         with open(script, "w") as f:
@@ -67,22 +71,22 @@ def mean(values):
     return sum(values) / len(values) if values else 0.0
 
 
-def table(runs, levels):
-    out = []
-    out.append("| level | planner passes | blind passes | planner time s | blind time s | gold | "
-               "planner deaths cloud/fall | blind deaths cloud/fall | hard rows | planner taps/min |")
-    out.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+def table(runs, levels, players):
+    head = ["level"] + [f"{p} passes" for p in players] + [f"{p} time s" for p in players[:1]]
+    head += ["gold"] + [f"{p} deaths cloud/fall" for p in players] + ["hard rows", f"{players[0]} taps/min"]
+    out = ["| " + " | ".join(head) + " |", "|" + "---:|" * len(head)]
+    passes = lambda rs: sum(1 for r in rs if r["result"] == "pass")
+    deaths = lambda rs, c: sum(1 for r in rs if r["result"] == c)
     for level in levels:
-        p = [r for r in runs if r["level"] == level and r["player"] == "planner"]
-        b = [r for r in runs if r["level"] == level and r["player"] == "blind"]
-        passes = lambda rs: sum(1 for r in rs if r["result"] == "pass")
-        deaths = lambda rs, c: sum(1 for r in rs if r["result"] == c)
-        hard = mean([r["hard"] / max(len(r["picks"]), 1) for r in p])
-        taps = mean([r["taps"] * 60.0 / r["time"] for r in p if r["time"] > 0])
-        out.append(f"| {level} | {passes(p)}/{len(p)} | {passes(b)}/{len(b)} | "
-                   f"{mean([r['time'] for r in p]):.1f} | {mean([r['time'] for r in b]):.1f} | "
-                   f"{mean([r['gold'] for r in p]):.1f} | {deaths(p, 'cloud')}/{deaths(p, 'fall')} | "
-                   f"{deaths(b, 'cloud')}/{deaths(b, 'fall')} | {hard:.2f} | {taps:.0f} |")
+        by = {p: [r for r in runs if r["level"] == level and r["player"] == p] for p in players}
+        first = by[players[0]]
+        hard = mean([r["hard"] / max(len(r["picks"]), 1) for r in first])
+        taps = mean([r["taps"] * 60.0 / r["time"] for r in first if r["time"] > 0])
+        row = [str(level)] + [f"{passes(by[p])}/{len(by[p])}" for p in players]
+        row += [f"{mean([r['time'] for r in first]):.1f}", f"{mean([r['gold'] for r in first]):.1f}"]
+        row += [f"{deaths(by[p], 'cloud')}/{deaths(by[p], 'fall')}" for p in players]
+        row += [f"{hard:.2f}", f"{taps:.0f}"]
+        out.append("| " + " | ".join(row) + " |")
     return "\n".join(out)
 
 
@@ -93,7 +97,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="runs at once (default: the cores)")
     ap.add_argument("--binary", default=os.path.join(ROOT, os.environ.get("FLOCKUP_BUILD_DIR", "build"),
                                                      "app", "flockup"))
-    ap.add_argument("--players", default="planner,blind")
+    ap.add_argument("--players", default="planner,skilled,novice,blind")
     ap.add_argument("--raw", help="also write every run as a JSON line here")
     args = ap.parse_args()
     a, _, b = args.levels.partition("-")
@@ -112,16 +116,17 @@ def main():
             for r in runs:
                 f.write(json.dumps(r) + "\n")
 
-    print(table(runs, levels))
+    print(table(runs, levels, players))
     print()
-    planner = [r for r in runs if r["player"] == "planner"]
-    failed = [r for r in planner if r["result"] != "pass"]
-    print(f"planner: {len(planner) - len(failed)}/{len(planner)} passed"
-          + (": failed " + ", ".join(f"level {r['level']} seed {r['seed']} ({r['result']} at {r['time']:.1f} s)"
-                                    for r in failed) if failed else ""))
-    blind = [r for r in runs if r["player"] == "blind"]
-    if blind:
-        print(f"blind: {sum(1 for r in blind if r['result'] == 'pass')}/{len(blind)} passed")
+    for player in players:
+        mine = [r for r in runs if r["player"] == player]
+        failed = [r for r in mine if r["result"] != "pass"]
+        line = f"{player}: {len(mine) - len(failed)}/{len(mine)} passed"
+        if player == "planner" and failed:
+            line += ": failed " + ", ".join(f"level {r['level']} seed {r['seed']} ({r['result']} at {r['time']:.1f} s)"
+                                            for r in failed)
+        print(line)
+    planner = [r for r in runs if r["player"] == players[0]]
     free = [r for r in planner if r.get("free")]
     print(f"courses with a height no cloud covers (0.5 to 8.0): {len(free)}"
           + (": " + ", ".join(f"level {r['level']} seed {r['seed']} {r['free']}" for r in free[:20]) if free else ""))

@@ -23,4 +23,24 @@ sanitize=OFF
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOCKUP_TESTS=ON -DFLOCKUP_BENCH=ON \
   -DFLOCKUP_SANITIZE="$sanitize" "${launcher[@]}"
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --no-tests=error
+
+# A skipped test counts as passed in ctest's figures, so a fault that turns tests into skips would pass
+# unseen: every skip must be named in tests/expected-skips.txt (what this machine cannot offer), and
+# any other fails the run, named.
+log="$build/ctest-output.txt"
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300 --no-tests=error 2>&1 | tee "$log" || status=$?
+expected=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' tests/expected-skips.txt)
+unexpected=0
+while IFS= read -r name; do
+  [ -n "$name" ] || continue
+  if ! printf '%s\n' "$expected" | grep -qxF -- "$name"; then
+    echo "unexpected skip: $name (a test skips only for what the machine cannot offer; see tests/expected-skips.txt)"
+    unexpected=$((unexpected + 1))
+  fi
+done < <(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (\(Skipped\|Disabled\|Not Run\))$/\1/p' "$log")
+if [ "$unexpected" -gt 0 ]; then
+  echo "$unexpected unexpected skipped test(s)"
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"

@@ -17,6 +17,8 @@ struct AppConfig {
     bool debug = false;
     std::filesystem::path dumpLevel;        // empty: none
     bool autoplay = false;
+    std::string skill;                      // with autoplay: "novice", "skilled", or "best" (empty)
+    std::filesystem::path record;           // empty: none; what the player did goes here as a script
     std::filesystem::path report;           // empty: none; the first run's summary goes here
     bool fullscreen = false;
     int width = 960;

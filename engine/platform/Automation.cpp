@@ -6,6 +6,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <fstream>
 
 namespace engine {
@@ -31,6 +34,9 @@ void Automation::Load(std::vector<ScriptCommand> commands) {
 }
 
 void Automation::Reset() {
+    StopRecording();
+    _taps.clear();
+    _tapsAt.clear();
     _commands.clear();
     _next = _nextAfter = 0;
     _releases.clear();
@@ -71,7 +77,72 @@ void Automation::Press(const std::string& name, double releaseAt, double frameTi
     _releases.push_back({releaseAt > frameTime ? releaseAt : frameTime, at.centre, kScriptPointer});
 }
 
+bool Automation::Record(const std::filesystem::path& file) {
+    StopRecording();
+    auto out = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        Log::Error("cannot write the recording {}: check that its folder exists and is writable", file.string());
+        return false;
+    }
+    *out << "# what the player did; replay it with the same --seed and --script\n" << std::flush;
+    _record = std::move(out);
+    Input::SetObserver([this](const PointerEvent* p, const KeyEvent* k) { Observed(p, k); });
+    return true;
+}
+
+void Automation::StopRecording() {
+    if (!_record) return;
+    Input::SetObserver(nullptr);
+    _record->flush();
+    _record.reset();
+    _observed.clear();
+    _downs.clear();
+}
+
+void Automation::Note(double time, const std::string& command) {
+    if (!_record) return;
+    // flushed line by line: a crash keeps what led to it
+    *_record << fmt::format("{:.6f} {}\n", time, command) << std::flush;
+}
+
+void Automation::Observed(const PointerEvent* pointer, const KeyEvent* key) {
+    if (_muted) return;  // its own presses are noted as the commands that made them
+    _observed.emplace_back(pointer ? *pointer : PointerEvent{}, key ? *key : KeyEvent{"", false});
+    if (!pointer) _observed.back().first.pointerId = -1;
+}
+
+// What the window gave since the last frame, noted at this frame's time: a key by its press, a press
+// of the mouse or a finger as a tap where it went down, at the frame before its release (a button
+// answers the release).
+void Automation::NoteObserved(double frameTime) {
+    for (const auto& [pointer, key] : _observed) {
+        if (pointer.pointerId < 0) {
+            if (key.down) Note(frameTime, "key " + key.key);
+            continue;
+        }
+        if (pointer.kind == PointerEvent::Kind::Down) {
+            _downs[pointer.pointerId] = {pointer.canvas, frameTime};
+        } else if (pointer.kind == PointerEvent::Kind::Up) {
+            const auto it = _downs.find(pointer.pointerId);
+            if (it == _downs.end()) continue;
+            const Vec2 at = it->second.first;
+            Note(std::max(it->second.second, _lastFrame), fmt::format("tapxy {:.2f} {:.2f}", at.x, at.y));
+            _downs.erase(it);
+        }
+    }
+    _observed.clear();
+    _lastFrame = frameTime;
+}
+
+void Automation::TapPoint(Vec2 at, double frameTime) {
+    Note(frameTime, fmt::format("tapxy {} {}", at.x, at.y));
+    Input::PushPointer({PointerEvent::Kind::Down, at, kScriptPointer});
+    _releases.push_back({frameTime + 1e-3, at, kScriptPointer});
+}
+
 void Automation::BeforeFrame(double frameTime) {
+    if (_record) NoteObserved(frameTime);
+    _muted = true;
     // Releases of earlier presses come first: a tap presses in one frame and releases in the next.
     for (size_t i = 0; i < _releases.size();) {
         if (_releases[i].at <= frameTime + kDueEpsilon) {
@@ -88,17 +159,22 @@ void Automation::BeforeFrame(double frameTime) {
         const ScriptCommand& cmd = _commands[_next++];
         if (!IsInputCommand(cmd.kind)) continue;
         switch (cmd.kind) {
-            case ScriptCommand::Kind::Tap: Press(cmd.name, frameTime + 1e-3, frameTime); break;
-            case ScriptCommand::Kind::Hold: Press(cmd.name, frameTime + cmd.seconds, frameTime); break;
-            case ScriptCommand::Kind::TapXY:
-                Input::PushPointer({PointerEvent::Kind::Down, cmd.point, kScriptPointer});
-                _releases.push_back({frameTime + 1e-3, cmd.point, kScriptPointer});
+            case ScriptCommand::Kind::Tap:
+                Note(frameTime, "tap " + cmd.name);
+                Press(cmd.name, frameTime + 1e-3, frameTime);
                 break;
+            case ScriptCommand::Kind::Hold:
+                Note(frameTime, fmt::format("hold {} {}", cmd.name, cmd.seconds));
+                Press(cmd.name, frameTime + cmd.seconds, frameTime);
+                break;
+            case ScriptCommand::Kind::TapXY: TapPoint(cmd.point, frameTime); break;
             case ScriptCommand::Kind::Key:
+                Note(frameTime, "key " + cmd.name);
                 Input::PushKey({cmd.name, true});
                 _keysUp.push_back(cmd.name);
                 break;
             case ScriptCommand::Kind::Type:
+                Note(frameTime, fmt::format("type {} {}", cmd.name, cmd.text));
                 if (!_typer || !_typer(cmd.name, cmd.text)) {
                     Log::Warning("type {}: there is no input field of that name to type into", cmd.name);
                 }
@@ -106,6 +182,15 @@ void Automation::BeforeFrame(double frameTime) {
             default: break;
         }
     }
+    // the game's own player's presses, after the script's
+    for (const std::string& name : _taps) {
+        Note(frameTime, "tap " + name);
+        Press(name, frameTime + 1e-3, frameTime);
+    }
+    _taps.clear();
+    for (const Vec2 at : _tapsAt) TapPoint(at, frameTime);
+    _tapsAt.clear();
+    _muted = false;
 }
 
 void Automation::AfterFrame(double frameTime) {

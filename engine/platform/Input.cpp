@@ -3,12 +3,14 @@
 namespace engine {
 
 void Input::PushPointer(const PointerEvent& e) {
+    if (_observer) _observer(&e, nullptr);
     if (!_capture || !_capture(e)) _pointers.push_back(e);
     if (e.kind == PointerEvent::Kind::Down) _heldPointers.insert(e.pointerId);
     if (e.kind == PointerEvent::Kind::Up) _heldPointers.erase(e.pointerId);
 }
 
 void Input::PushKey(const KeyEvent& e) {
+    if (_observer) _observer(nullptr, &e);
     _keys.push_back(e);
     if (e.down) {
         _heldKeys.insert(e.key);
@@ -41,6 +43,7 @@ void Input::Reset() {
     _heldKeys.clear();
     _textInputWanted = false;
     _focusLosses = 0;
+    _observer = nullptr;
     _backEvent.RemoveAll();
 }
 

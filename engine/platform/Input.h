@@ -41,6 +41,11 @@ public:
     // true for is its own and never reaches the UI. One capture at a time; empty removes it.
     static void SetPointerCapture(std::function<bool(const PointerEvent&)> capture) { _capture = std::move(capture); }
 
+    // Told of every pointer event and key pushed (a recording of the run); empty stops it.
+    static void SetObserver(std::function<void(const PointerEvent*, const KeyEvent*)> observer) {
+        _observer = std::move(observer);
+    }
+
     // taken by the UI in the input step; Clear runs after the step
     static const std::vector<PointerEvent>& pointers() { return _pointers; }
     static const std::vector<KeyEvent>& keys() { return _keys; }
@@ -74,6 +79,7 @@ private:
     static inline bool _textInputWanted = false;
     static inline Event<> _backEvent;
     static inline std::function<bool(const PointerEvent&)> _capture;
+    static inline std::function<void(const PointerEvent*, const KeyEvent*)> _observer;
 };
 
 }  // namespace engine

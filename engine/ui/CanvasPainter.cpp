@@ -31,6 +31,11 @@ const Texture* RendererPainter::TextTexture(std::string_view utf8, int pixelSize
     return Renderer::Get().TextTexture(utf8, pixelSize, color);
 }
 
+const Texture* RendererPainter::OutlinedTextTexture(std::string_view utf8, int pixelSize, Color color,
+                                                    Color outline, int outlinePixels) {
+    return Renderer::Get().OutlinedTextTexture(utf8, pixelSize, color, outline, outlinePixels);
+}
+
 Vec2 RendererPainter::TextureSize(const Texture* texture) { return Renderer::TextureSize(texture); }
 
 Vec2 RendererPainter::MeasureText(std::string_view utf8, int pixelSize) {

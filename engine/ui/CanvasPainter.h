@@ -26,6 +26,12 @@ public:
         return nullptr;
     }
     virtual const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color) = 0;
+    // The line with its outline in one picture (Renderer::OutlinedTextTexture); null where the
+    // painter has none (the caller then draws the outline as copies of the letters).
+    virtual const Texture* OutlinedTextTexture(std::string_view /*utf8*/, int /*pixelSize*/, Color /*color*/,
+                                               Color /*outline*/, int /*outlinePixels*/) {
+        return nullptr;
+    }
     virtual Vec2 TextureSize(const Texture* texture) = 0;
     virtual Vec2 MeasureText(std::string_view utf8, int pixelSize) = 0;
 };
@@ -43,6 +49,8 @@ public:
     const Texture* MirroredSpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight, bool mirrorX,
                                          bool mirrorY) override;
     const Texture* TextTexture(std::string_view utf8, int pixelSize, Color color) override;
+    const Texture* OutlinedTextTexture(std::string_view utf8, int pixelSize, Color color, Color outline,
+                                       int outlinePixels) override;
     Vec2 TextureSize(const Texture* texture) override;
     Vec2 MeasureText(std::string_view utf8, int pixelSize) override;
 };

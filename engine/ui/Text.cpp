@@ -46,14 +46,23 @@ void Text::Draw(CanvasPainter& painter, const Canvas& canvas) const {
     float top = r.y + r.height;
     if (_valign == VerticalAlign::Middle) top = r.y + r.height / 2 + block / 2;
     if (_valign == VerticalAlign::Bottom) top = r.y + block;
+    const bool outlined = _outline.a > 0 && _outlineWidth > 0;
+    const int spread = outlined ? static_cast<int>(std::max(1.0f, std::round(_outlineWidth * ppu))) : 0;
+    Color edge = _outline;
+    edge.a = static_cast<decltype(edge.a)>(edge.a * color.a / 255);
     for (size_t i = 0; i < fit.lines.size(); ++i) {
         const float h = fit.lineSizes[i].y / ppu;
         top -= h;
         if (fit.lines[i].empty()) continue;
-        // White pictures tinted when drawn: a pressed or faded label needs no picture of its own.
-        const Texture* texture = painter.TextTexture(fit.lines[i], fit.pixelSize, Color::White());
-        if (!texture) continue;
-        const float w = painter.TextureSize(texture).x / ppu;
+        // An outlined line is one picture with the outline and its colours in it, drawn as it is;
+        // the letters alone are white pictures tinted when drawn (a pressed or faded label needs
+        // no picture of its own).
+        const Texture* whole =
+            outlined ? painter.OutlinedTextTexture(fit.lines[i], fit.pixelSize, color, _outline, spread) : nullptr;
+        const Texture* texture = whole ? nullptr : painter.TextTexture(fit.lines[i], fit.pixelSize, Color::White());
+        if (!whole && !texture) continue;
+        const float w = (whole ? painter.TextureSize(whole).x - 2.0f * static_cast<float>(spread)
+                               : painter.TextureSize(texture).x) / ppu;
         float x = r.x;
         if (_align == Align::Center) x = r.x + (r.width - w) / 2;
         if (_align == Align::Right) x = r.x + r.width - w;
@@ -62,17 +71,21 @@ void Text::Draw(CanvasPainter& painter, const Canvas& canvas) const {
             quad.rect.x = std::round(quad.rect.x);
             quad.rect.y = std::round(quad.rect.y);
         }
-        if (_outline.a > 0 && _outlineWidth > 0) {
+        if (whole && quad.angleDegrees == 0 && !quad.flipX && !quad.flipY) {
+            const auto d = static_cast<float>(spread);
+            const RectF at{quad.rect.x - d, quad.rect.y - d, quad.rect.w + 2 * d, quad.rect.h + 2 * d};
+            painter.DrawTexture(whole, at, 0, false, false, Color::White());
+            continue;
+        }
+        // Turned or mirrored: the outline as copies of the letters.
+        if (!texture) texture = painter.TextTexture(fit.lines[i], fit.pixelSize, Color::White());
+        if (!texture) continue;
+        if (outlined) {
             // Eight copies around the letters in the outline colour, under the text itself.
-            const float d = std::max(1.0f, std::round(_outlineWidth * ppu));
-            const float k = std::round(d * 0.7071f);
-            const float offsets[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
-            Color edge = _outline;
-            edge.a = static_cast<decltype(edge.a)>(edge.a * color.a / 255);
-            for (const auto& o : offsets) {
+            for (const Renderer::Offset& o : Renderer::OutlineOffsets(spread)) {
                 RectF at = quad.rect;
-                at.x += o[0];
-                at.y += o[1];
+                at.x += static_cast<float>(o.x);
+                at.y += static_cast<float>(o.y);
                 painter.DrawTexture(texture, at, quad.angleDegrees, quad.flipX, quad.flipY, edge);
             }
         }

@@ -76,6 +76,20 @@ void AudioMgr::SwitchSound(bool b) {
     if (engine::AudioSource* effects = _audioSource.Get()) effects->SetEnabled(b);
 }
 
+void AudioMgr::PlayAnswer(std::string_view name) {
+    if (!Mornel::GameSettings::app.enableSound()) return;
+    engine::AudioSource* effects = _audioSource.Get();
+    engine::AudioClipPtr clip = GetAudio(name);
+    if (!effects || !clip) return;
+    const int before = effects->totalPlays();
+    effects->PlayOneShot(clip, 1.0f);
+    if (effects->totalPlays() != before) EffectPlays()[clip->name] += effects->totalPlays() - before;
+}
+
+void AudioMgr::Answer(std::string_view name) {
+    if (AudioMgr* mgr = engine::World::Get().FindObjectOfType<AudioMgr>()) mgr->PlayAnswer(name);
+}
+
 void AudioMgr::_CountEffect(const engine::AudioSource& effects, int before) {
     // Only what the source really played: nothing for a missing clip or a disabled source.
     if (effects.totalPlays() == before || !effects.clip()) return;

@@ -36,6 +36,11 @@ public:
     void PlayOneShot(std::string_view name);
     // Enables or disables the effects source.
     void SwitchSound(bool b);
+    // An answer (a press, a pick-up, a turn of the run): plays the named clip once beside whatever
+    // the effects source plays, leaving its clip alone, when the sound switch is on.
+    void PlayAnswer(std::string_view name);
+    // PlayAnswer on the loaded scene's manager; nothing where there is none (the loading screen).
+    static void Answer(std::string_view name);
 
     // ---- what was played (the state dump's "audio")
     // Plays on the effects source of every manager so far, by clip name.

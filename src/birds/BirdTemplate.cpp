@@ -36,6 +36,7 @@ void BirdTemplate::SetType(int mtype) {
 void BirdTemplate::DoFly() {
     if (_freeCount++ == 0) {
         if (BarrierLayer* layer = BarrierLayer::Instance.Get()) layer->NoteBirdFreed();
+        AudioMgr::Answer("Free");
     }
     if (engine::BoxCollider2D* box = _box2D.Get()) box->SetIsTrigger(true);
     if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetConstraints(engine::Rigidbody2D::None);

@@ -49,6 +49,8 @@ public:
     void SetIcon(const std::string& iconPath);
 
     EState state() const { return _state; }
+    // Seconds left of the current hold (meaningful in Stay).
+    float stayTimeRemain() const { return _flyStayTimeRemain; }
 
     // ---- engine hooks
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "game/GoldFly.h"
 
+#include "audio/AudioMgr.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +25,7 @@ HUDPanel* Hud() {
 void GoldFly::OnAddGold() {
     HUDPanel* hud = Hud();
     if (!hud) return;
+    AudioMgr::Answer("Coin");
     if (needAddGold) {
         hud->AddGold(1, 1);
     } else {

@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ads/Ads.h"
+#include "engine/platform/Automation.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -39,6 +42,11 @@ constexpr float kNestStep = 2.0f;        // two called-bird heights between nest
 constexpr float kSettleWithin = 3.0f;    // a called bird settles this close to its nest's x
 constexpr float kBirdHalf = 0.6f;        // half the height of the bird's body
 constexpr float kCalledHalf = 0.5f;      // and of a called bird's
+constexpr float kTapLands = 2 * PlanRules::kFrame;  // a tap presses down next frame, the button answers its release
+// a person
+constexpr float kNoteEvery = 0.05f;      // it notes what it sees this often
+constexpr float kDecideEvery = 0.1f;     // and decides this often
+constexpr float kPressedKept = 3.0f;     // seconds its own presses stay in mind
 
 engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
     if (o.name() == name) return &o;
@@ -114,6 +122,15 @@ void AutoPlayer::Update() {
     _clock += engine::Time::deltaTime();
     const GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return;
+    // an ad card covers everything: it is closed once it may be
+    if (const engine::AdOverlay& ad = engine::Ads::overlay(); ad.isOpen()) {
+        if (ad.remaining() <= 0 && _clock >= _nextMenu) {
+            const engine::RectF close = engine::AdOverlay::CloseControl();
+            engine::Automation::Get().TapAt({close.x + close.w / 2, close.y + close.h / 2});
+            _nextMenu = _clock + kMenuEvery;
+        }
+        return;
+    }
     if (mgr->state() == GameMgr::EState::Playing) {
         _Play();
         _menuSeen = -1;
@@ -131,14 +148,21 @@ bool AutoPlayer::_Usable(Control control) const {
 
 bool AutoPlayer::_Press(Control control) {
     if (!_Usable(control)) return false;
-    _controls[static_cast<size_t>(control)]->GetComponent<engine::Button>()->Press();
+    // pressed as a script's tap is, at the next frame: a recording of the run replays it exactly
+    engine::Automation::Get().Tap(std::string(kNames[control]));
     return true;
+}
+
+void AutoPlayer::SetSkill(const Skill& skill, std::uint64_t seed) {
+    _skill = skill;
+    _errors = PressErrors(seed ^ 0x5EEDull);
 }
 
 bool AutoPlayer::_ActsOn(const engine::SceneObject* o) {
     auto [it, added] = _seen.try_emplace(o, Seen{_clock, false});
     (void)added;
-    if (_clock - it->second.since < kReaction) return false;
+    // a person's delay is the age of what it noted
+    if (!_skill.person && _clock - it->second.since < kReaction) return false;
     if (!it->second.acted) {
         it->second.acted = true;
         _seenNew = true;
@@ -204,9 +228,11 @@ void AutoPlayer::_See() {
     }
     const engine::Rigidbody2D* body = bird->sceneObject().GetComponent<engine::Rigidbody2D>();
     w.birdVy = body ? body->velocity().y : 0;
-    w.horizon = std::clamp((viewRight - p.x) / std::max(w.speed, 0.1f), 1.0f, kHorizon);
+    w.horizon = std::clamp((viewRight - p.x) / std::max(w.speed, 0.1f), 1.0f, std::min(kHorizon, _skill.lookAhead));
     const float flySpeed = 30.0f;
     std::tie(w.callSoonest, w.callLatest) = SettleRange(viewWidth, viewHeight, w.stack, flySpeed);
+    w.callSoonest += kTapLands;
+    w.callLatest += kTapLands;
 
     // the course: clouds kill, caged birds pay; balloons only stand in the way
     if (const BarrierLayer* layer = BarrierLayer::Instance.Get(); layer && layer->sceneObject().activeInHierarchy()) {
@@ -260,6 +286,10 @@ void AutoPlayer::_Play() {
     if (!bird) return;
     _TrackBird();
     if (bird->state() == MainBird::EState::Dead || bird->state() == MainBird::EState::Pass) return;
+    if (_skill.person) {
+        _PlayAsPerson();
+        return;
+    }
     if (_clock < _nextThink) return;
     _nextThink = _clock + kThinkEvery - PlanRules::kFrame / 2;
     _See();
@@ -307,6 +337,68 @@ void AutoPlayer::_Play() {
     if (!pressed) _planStep = 0;  // it went otherwise than planned: think again next time
 }
 
+void AutoPlayer::_Schedule(Control control) {
+    const float at = std::max({_clock + 2 * _skill.error + _errors.Next(_skill.error), _lastPressAt + _skill.pressGap,
+                               _clock});
+    _lastPressAt = at;
+    _pending.push_back({at, control});
+}
+
+void AutoPlayer::_PlayAsPerson() {
+    // the presses that land now
+    for (size_t i = 0; i < _pending.size();) {
+        if (_pending[i].at > _clock + 1e-4f) {
+            ++i;
+            continue;
+        }
+        if (_Press(_pending[i].control)) _pressed.push_back({_clock, _pending[i].control});
+        _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    _pressed.erase(std::remove_if(_pressed.begin(), _pressed.end(),
+                                  [&](const Press& p) { return p.at < _clock - kPressedKept; }),
+                   _pressed.end());
+    if (_clock < _nextNote) return;
+    _nextNote = _clock + kNoteEvery - PlanRules::kFrame / 2;
+    _See();
+    _noted.emplace_back(_clock, _world);
+    // what it decides on: what it noted this long ago
+    const float age = std::max(_skill.reaction - 2 * _skill.error, 0.0f);
+    size_t use = _noted.size();
+    for (size_t i = 0; i < _noted.size(); ++i) {
+        if (_noted[i].first <= _clock - age + 1e-3f) use = i;
+    }
+    if (use == _noted.size()) return;
+    if (use > 0) _noted.erase(_noted.begin(), _noted.begin() + static_cast<std::ptrdiff_t>(use));
+    if (_clock < _nextThink) return;
+    _nextThink = _clock + kDecideEvery - PlanRules::kFrame / 2;
+
+    PlanWorld w = _noted.front().second;
+    const float since = _noted.front().first;
+    // with what it pressed since then in mind: a call is a bird on its way, a drop it waits to see land
+    for (const auto* list : {&_pressed, &_pending}) {
+        for (const Press& p : *list) {
+            if (p.at < since) continue;
+            if (p.control == kUncall || p.control == kCast) return;
+            if (p.control == kCall) w.settles.push_back(p.at - since + (w.callSoonest + w.callLatest) / 2);
+        }
+    }
+    w.mayDrop = _skill.casts;
+    if (_skill.casts && _Usable(kCast)) {
+        PlanWorld fast = w;
+        fast.speed *= 2;
+        const PlanResult r = Plan(fast);
+        if (r.safe && r.margin >= kCastMargin) {
+            _Schedule(kCast);
+            return;
+        }
+    }
+    switch (Plan(w).move) {
+        case PlanMove::Call: _Schedule(kCall); break;
+        case PlanMove::Uncall: _Schedule(kUncall); break;
+        case PlanMove::None: break;
+    }
+}
+
 void AutoPlayer::_Menus() {
     // the guide covers the title: close it first; the finish offer is taken; the result panel's
     // continue waits for the payout
@@ -327,6 +419,9 @@ void AutoPlayer::_Menus() {
     _birdState = -1;
     _stackSeen = 0;
     _planStep = 0;
+    _pending.clear();
+    _pressed.clear();
+    _noted.clear();
 }
 
 }  // namespace Pelto

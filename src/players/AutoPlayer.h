@@ -18,10 +18,20 @@
 // the finish payout has landed in the run's gold (continue reloads the scene: a payout still on its
 // way would be lost).
 //
+// With a person's skill (Skill.h) it plays otherwise: every twentieth of a second it notes what it
+// sees, and every tenth it decides on what it noted a reaction time ago (less two spreads of its press
+// error), with what it has pressed since then in mind; the press it decides on lands two spreads later,
+// off by its error, and never sooner than its least gap after the one before. It plans only as far as
+// it looks ahead, follows no plan, and drops or casts only when it may cast.
+//
+// Its presses go through the controls as a script's taps do, one frame later: a recording of the run
+// (--record) replays them exactly.
+//
 // It runs on game time only, so a headless run with it stays a pure function of seed and script.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "players/Planner.h"
+#include "players/Skill.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +70,9 @@ public:
     // settles within 3 units of its nest's x).
     static float SettleIn(float fromX, float fromY, float targetX, float targetY, float speed);
 
+    // How well it plays; `seed` seeds a person's press errors.
+    void SetSkill(const Skill& skill, std::uint64_t seed);
+
     // ---- engine hooks
     void Start() override;
     void Update() override;
@@ -68,6 +81,8 @@ private:
     enum Control { kStart, kGuide, kCall, kUncall, kCast, kDouble, kCollect, kContinue, kControls };
 
     void _Play();
+    void _PlayAsPerson();
+    void _Schedule(Control control);
     void _Menus();
     void _See();
     void _TrackBird();
@@ -103,6 +118,18 @@ private:
     int _stackSeen = 0;
     float _upLeft = 0;
     float _stayLeft = 0;
+    // ---- a person
+    Skill _skill;
+    PressErrors _errors{0};
+    std::vector<std::pair<float, PlanWorld>> _noted;  // what it saw, and when, oldest first
+    struct Press {
+        float at;
+        Control control;
+    };
+    std::vector<Press> _pending;  // presses decided on, by the time they land
+    std::vector<Press> _pressed;  // presses made in the last seconds
+    float _lastPressAt = -1e9f;   // the latest press made or decided on
+    float _nextNote = 0;
 };
 
 }  // namespace Pelto

@@ -199,6 +199,16 @@ struct Buffers {
     std::vector<Trace> trace;
 };
 
+// A bird that falls after a drop lands on its stack: the sink ends and it holds its height as after a
+// rise.
+void Land(Sim& s) {
+    s.landing = false;
+    if (s.mode != PlanWorld::Mode::Fall) return;
+    s.mode = PlanWorld::Mode::Stay;
+    s.timer = R::kStayTime;
+    s.vy = 0;
+}
+
 // One frame of the bird's own motion for one way.
 void Frame(Sim& s) {
     constexpr float dt = R::kFrame;
@@ -212,7 +222,7 @@ void Frame(Sim& s) {
         s.settles[i] = s.settles[--s.flying];
         if (s.landing) {
             // with nothing left under it, the first bird to settle is where it lands
-            if (s.stack == 0) s.landing = false;
+            if (s.stack == 0) Land(s);
         } else {
             s.mode = PlanWorld::Mode::Up;
             s.timer = R::kRiseTime;
@@ -242,7 +252,7 @@ void Frame(Sim& s) {
     }
     if (s.mode == PlanWorld::Mode::Up && s.cameraY < R::kCameraHigh) s.cameraY += R::kCameraSpeed * dt;
     if (s.mode == PlanWorld::Mode::Fall && s.cameraY > R::kCameraLow) s.cameraY -= R::kCameraSpeed * dt;
-    if (s.landing && s.y <= s.landY) s.landing = false;
+    if (s.landing && s.y <= s.landY) Land(s);
 }
 
 // `frames` frames of the bird's own motion for one way, with the lowest and highest it passes and
@@ -262,7 +272,8 @@ bool Motion(Sim& s, int frames, float& yLow, float& yHigh, float& overKill) {
     overKill = 1e9f;
     for (int left = frames; left > 0;) {
         // frames before the next event
-        float until = s.mode == PlanWorld::Mode::Fall ? 1e9f : s.timer;
+        // (a sink towards the stack goes frame by frame: it ends where the bird lands)
+        float until = s.mode != PlanWorld::Mode::Fall ? s.timer : (s.landing ? 0.0f : 1e9f);
         for (int i = 0; i < s.flying; ++i) until = std::min(until, s.settles[i]);
         const int quiet = std::min(left, static_cast<int>(std::min(until / dt - 0.01f, 1e6f)));
         if (quiet < 1) {
@@ -300,7 +311,7 @@ bool Motion(Sim& s, int frames, float& yLow, float& yHigh, float& overKill) {
                              R::kCameraSpeed * dt;
             }
         }
-        if (s.landing && s.y <= s.landY) s.landing = false;
+        if (s.landing && s.y <= s.landY) Land(s);
         left -= quiet;
         yLow = std::min(yLow, s.y);
         yHigh = std::max(yHigh, s.y);

@@ -8,8 +8,8 @@
 // settle lifts the bird for half a second (again from the start when another settles meanwhile) unless
 // the ceiling or a cloud just above stops it; then it holds its height for three seconds, then sinks
 // under gravity until the next settle. A drop starts the sink at once, and settles do not lift until
-// the bird has landed on the next bird of its stack. The camera follows the bird up and down within
-// its band, and the kill zone and the ceiling follow the camera. A cloud kills what it meets straight
+// the bird has landed on the next bird of its stack, where it holds its height as after a rise. The
+// camera follows the bird up and down within its band, and the kill zone and the ceiling follow the camera. A cloud kills what it meets straight
 // ahead of the bird, and the kill zone what falls into it.
 //
 // Pure: no engine state, so the same knowledge gives the same move.

@@ -204,7 +204,10 @@ void SetupGameScene(engine::Scene& scene) {
     SetupPanels(scene);
 
     // the game's own player, on request
-    if (engine::App::Get().config().autoplay) scene.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    if (const engine::AppConfig& config = engine::App::Get().config(); config.autoplay) {
+        scene.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>()->SetSkill(Skill::Named(config.skill),
+                                                                                config.seed.value_or(0));
+    }
     // the summary of the first run, for the level report
     if (!engine::App::Get().config().report.empty()) scene.CreateObject("PlayReport")->AddComponent<PlayReport>();
 }

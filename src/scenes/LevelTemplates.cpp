@@ -88,6 +88,7 @@ constexpr float kCagedFrameRate = 8;
 constexpr engine::Vec2 kCoinSize{96, 96};
 constexpr engine::Vec2 kGoldTextSize{320, 110};
 constexpr engine::Color kGold{255, 214, 64, 255};
+constexpr engine::Color kGoldInk{90, 50, 0, 255};  // the outline of gold letters
 
 int Clamped(int look, int count) { return look < 1 ? 1 : (look > count ? count : look); }
 
@@ -258,11 +259,15 @@ engine::Template GoldEffectTextTemplate() {
                 engine::Image& icon = engine::CreateImage(root, "Coin", coin, {80, 80});
                 icon.SetRaycastTarget(false);
                 engine::PlaceAt(engine::RectOf(icon), {0, 0.5f}, {40, 0}, {80, 80});
-                engine::Text& amount = engine::CreateText(root, GoldEffectTextObj::kAmountChild, "", 64, {150, 100}, kGold);
+                // gold letters with a dark outline: a pale yellow alone is lost on the sky
+                engine::Text& amount = engine::CreateText(root, GoldEffectTextObj::kAmountChild, "", 72, {150, 100}, kGold);
+                amount.SetOutline(kGoldInk, 5.0f);
                 engine::PlaceAt(engine::RectOf(amount), {0.5f, 0.5f}, {-10, 0}, {150, 100});
                 engine::Text& by = engine::CreateText(root, "By", "x", 36, {30, 60}, kGold);
+                by.SetOutline(kGoldInk, 3.5f);
                 engine::PlaceAt(engine::RectOf(by), {1, 0.5f}, {-70, -10}, {30, 60});
                 engine::Text& times = engine::CreateText(root, "Times", "", 40, {60, 60}, kGold);
+                times.SetOutline(kGoldInk, 3.5f);
                 engine::PlaceAt(engine::RectOf(times), {1, 0.5f}, {-30, -10}, {60, 60});
                 root.AddComponent<GoldEffectTextObj>()->m_TimesText = &times;
             }};

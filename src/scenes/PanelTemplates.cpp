@@ -35,6 +35,7 @@
 #include "ui/PanelDump.h"
 #include "ui/PausePanel.h"
 #include "ui/ResultSummary.h"
+#include "ui/SaveNotice.h"
 #include "ui/ShopPanel.h"
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
@@ -105,6 +106,12 @@ engine::Text& Label(engine::SceneObject& parent, const char* name, std::string t
     // Light letters carry a dark outline: they read on the light sky as on a dark shade.
     if (color.r + color.g + color.b > 450) label.SetOutline(kInk, 3.5f);
     return label;
+}
+
+// A control whose answer is a sound of its own (the call, the drop, the lightning), or the sound
+// itself coming and going (the sound switches), presses without the click.
+void NoClick(engine::SceneObject& control) {
+    if (auto* feedback = control.GetComponent<ButtonController>()) feedback->m_click = false;
 }
 
 // A button on a sprite plate, with a text label and/or an icon over it.
@@ -187,6 +194,11 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
     engine::Slider& slider = engine::CreateSlider(progress, "gameSlider", kBar);
     engine::PlaceAt(engine::RectOf(slider), {0.5f, 1}, {0, -70}, kBar);
     slider.SetInteractable(false);
+    // Not to be dragged, yet drawn solid: a see-through bar lets the clouds behind it show through,
+    // as if they were drawn over it.
+    engine::ColorBlock solid = slider.colors();
+    solid.disabled = kLight;
+    slider.SetColors(solid);
     slider.sceneObject().GetComponent<engine::Image>()->SetSprite(Sprite("Sprite/ui/bar_bg"));
     slider.sceneObject().GetComponent<engine::Image>()->SetColor(kLight);
     if (engine::RectTransform* fill = slider.fillRect()) {
@@ -245,12 +257,16 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
                 {0.5f, 0.5f}, {62, -62}, kPlayButton * 0.34f);
     }
     // the stack's count over the call button: the tower under the player's bird, counted
-    engine::Image& stackBird = Picture(hud, "stackIcon", "Sprite/skins/1/called", {0, 0},
-                                       {kThumbInset - 50, kThumbInset + 200}, {90, 90});
+    // (one group, enlarged while part of the tower hangs below the view)
+    engine::RectTransform& stackGroup = engine::CreateUIObject(hud, "stack");
+    engine::PlaceAt(stackGroup, {0, 0}, {kThumbInset + 5, kThumbInset + 200}, {250, 100});
+    engine::SceneObject& group = stackGroup.sceneObject();
+    engine::Image& stackBird = Picture(group, "stackIcon", "Sprite/skins/1/called", {0.5f, 0.5f}, {-55, 0}, {90, 90});
     skins->m_icons.push_back(&stackBird);
-    engine::Text& stack = Label(hud, "stackText", "x0", 60, {0, 0}, {kThumbInset + 60, kThumbInset + 200}, {140, 90});
+    engine::Text& stack = Label(group, "stackText", "x0", 60, {0.5f, 0.5f}, {55, 0}, {140, 90});
     stack.SetAlignment(engine::Text::Align::Left);
     skins->m_stackText = &stack;
+    skins->m_stackGroup = &stackGroup;
     const Vec2 castAt{-kThumbInset - kPlayButton.x * 0.5f - kCastButton.x * 0.5f - 40, kThumbInset + 60};
     Picture(skill, "castRing", "Sprite/ui/skill_ring", {1, 0}, castAt, kCastButton);
     engine::Button& cast =
@@ -262,6 +278,7 @@ engine::SceneObject& BuildHud(engine::SceneObject& root) {
     panel->m_callButton = &call.sceneObject();
     panel->m_uncallButton = &uncall.sceneObject();
     panel->m_castButton = &cast.sceneObject();
+    for (engine::Button* b : {&call, &uncall, &cast}) NoClick(b->sceneObject());
     return hud;
 }
 
@@ -276,11 +293,17 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
                                   {kThumbInset, kThumbInset}, {230, 230});
     engine::Button& quit = Button(o, "quitButton", "", "Sprite/ui/button_red", "Sprite/ui/icon_quit", {0, 1},
                                   {110, -110}, kTopButton);
-    engine::Toggle& sound = Switch(o, "soundToggle", "Sprite/ui/icon_sound", {1, 1}, {-110, -110});
-    engine::Toggle& shake = Switch(o, "shakeToggle", "Sprite/ui/icon_vibrate", {1, 1}, {-280, -110});
     Picture(o, "totalGoldIcon", "Sprite/ui/coin_small", {0, 1}, {260, -110}, {80, 80});
     engine::Text& total = Label(o, "totalGoldTxt", "0", 64, {0, 1}, {430, -110}, {240, 100}, kGold);
     total.SetAlignment(engine::Text::Align::Left);
+    // The switches sit low on the left beside the shop, under the thumb: the course's first clouds
+    // show on the right of the title (a switch on a storm cloud reads badly), and the guide's card,
+    // the logo it moves up and the debug panel keep to the middle and the top.
+    engine::Toggle& shake = Switch(o, "shakeToggle", "Sprite/ui/icon_vibrate", {0, 0}, {430, 115});
+    engine::Toggle& sound = Switch(o, "soundToggle", "Sprite/ui/icon_sound", {0, 0}, {600, 115});
+    NoClick(sound.sceneObject());
+    // the level Play starts, over the right half of the Play button (clear of the nest)
+    panel->m_levelText = &Label(o, "levelText", "Level 1", 64, {0.5f, 0}, {130, 392}, {420, 86});
     panel->m_startClick = &start;
     panel->m_shopButton = &shop;
     panel->m_quitButton = &quit;
@@ -290,16 +313,24 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     panel->m_shakeToggle = &shake;
     panel->m_totalGoldTxt = &total;
     // the answer to a purchase or a new choice in the shop, over the Play button
-    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 430}, {1000, 90}, kLight);
+    engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 480}, {1000, 90}, kLight);
     o.AddComponent<ShopAnswer>()->m_text = &answer;
+    // under the logo: a copy that saves nothing says so
+    engine::Text& notSaving = Label(o, "notSavingTxt", "", 44, {0.5f, 1}, {0, -480}, {1400, 70}, kLight);
+    notSaving.sceneObject().SetActive(false);
+    panel->m_notSavingTxt = &notSaving;
     return o;
 }
 
-// One line of the guide: a picture and a few words beside it.
+// One line of the guide: a picture and a few words beside it, the words kept clear of the card's
+// right edge by a margin as wide as its frame and more.
+constexpr float kGuideWordsLeft = 615;
+constexpr float kGuideWordsWidth = 470;  // to 1085 on a card 1160 wide: 75 units of margin
 void GuideLine(engine::SceneObject& page, const char* name, const char* sprite, Vec2 pictureSize, std::string words,
                float y, engine::Color color = kInk) {
     Picture(page, name, sprite, {0, 1}, {540, y}, pictureSize);
-    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1}, {880, y}, {530, 100}, color);
+    engine::Text& text = Label(page, "words", std::move(words), 42, {0, 1},
+                               {kGuideWordsLeft + kGuideWordsWidth * 0.5f, y}, {kGuideWordsWidth, 100}, color);
     text.SetAlignment(engine::Text::Align::Left);
     text.SetMinFontSize(30);
 }
@@ -465,6 +496,7 @@ engine::SceneObject& BuildPause(engine::SceneObject& root) {
     engine::Button& resume = Button(card, "resumeButton", "Resume", "Sprite/ui/button_green", "Sprite/ui/icon_play",
                                     {0.5f, 0.5f}, {0, 30}, {560, 150});
     engine::Toggle& sound = Switch(card, "pauseSoundToggle", "Sprite/ui/icon_sound", {0.5f, 0}, {-180, 150});
+    NoClick(sound.sceneObject());
     engine::Button& home = Button(card, "homeButton", "Title", "Sprite/ui/button_red", "Sprite/ui/icon_home",
                                   {0.5f, 0}, {120, 150}, {360, 140});
     auto* pause = o.AddComponent<PausePanel>();
@@ -665,12 +697,14 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
                                                          : nullptr);
     }
 
-    // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
-    // HUD's pause during a run, the title's quit.
+    // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, "no
+    // thanks" at the double offer, the HUD's pause during a run, the title's quit.
     root.AddComponent<DeathCue>();
+    root.AddComponent<SaveNotice>();
     auto* back = root.AddComponent<BackKey>();
     back->m_buttons = {box->m_noButton.Get(),        ButtonIn(pause, "resumeButton"), ButtonIn(shop, "backButton"),
-                       ButtonIn(guide, "clickPlay"), ButtonIn(hud, "pauseButton"),    ButtonIn(start, "quitButton")};
+                       ButtonIn(guide, "clickPlay"), ButtonIn(offer, "cancelButton"), ButtonIn(hud, "pauseButton"),
+                       ButtonIn(start, "quitButton")};
 
     RegisterPanelDump();
     return *ui;

@@ -1,5 +1,6 @@
 #include "scenes/RunDump.h"
 
+#include "birds/BirdCues.h"
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"
 #include "engine/core/SceneObject.h"
@@ -65,6 +66,10 @@ void RegisterRunDump() {
         if (!mb) return json(nullptr);
         json out = Position(*bird);
         out["state"] = ToString(mb->state());
+        // the warning that the hold is about to end: shown now, and how many holds it warned of
+        const SinkCue* cue = bird->GetComponent<SinkCue>();
+        out["sinkCue"] = cue && cue->showing();
+        out["sinkCues"] = cue ? cue->cues() : 0;
         return out;
     });
     a.SetSection("calledBirds", [] {
@@ -86,6 +91,15 @@ void RegisterRunDump() {
         int n = 0;
         engine::World::Get().VisitActive([&](engine::SceneObject& o) {
             if (const auto* b = o.GetComponent<CalledBird>()) n += b->state() == CalledBird::EState::Fly ? 1 : 0;
+            return true;
+        });
+        return json(n);
+    });
+    // called birds fleeing the stack (sent away), each with its fright mark
+    a.SetSection("fleeingBirds", [] {
+        int n = 0;
+        engine::World::Get().VisitActive([&](engine::SceneObject& o) {
+            if (const auto* look = o.GetComponent<FleeLook>()) n += look->fleeing() ? 1 : 0;
             return true;
         });
         return json(n);

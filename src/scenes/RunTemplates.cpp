@@ -1,5 +1,6 @@
 #include "scenes/RunTemplates.h"
 
+#include "birds/BirdCues.h"
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"
 #include "birds/MirrorLook.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/LevelTemplates.h"
 
@@ -17,6 +19,20 @@ namespace {
 
 // Birds draw above the course and below nothing else of the world.
 constexpr int kBirdSortingOrder = 10;
+// The cues' marks over a bird's head, in front of the birds.
+constexpr int kCueMarkOrder = kBirdSortingOrder + 1;
+constexpr float kCueMarkSize = 0.7f;
+
+// A mark over the head of a bird `height` tall, hidden until its cue shows it.
+engine::SceneObject* CueMark(engine::SceneObject& root, const char* name, const char* sprite, float height) {
+    engine::SceneObject* mark = root.scene()->CreateObject(name, &root);
+    mark->transform().SetLocalPosition({0, height * 0.5f + kCueMarkSize * 0.45f, 0});
+    auto* look = mark->AddComponent<engine::SpriteRenderer>(engine::Sprites::Load(sprite));
+    look->SetSize({kCueMarkSize, kCueMarkSize});
+    look->SetSortingOrder(kCueMarkOrder);
+    mark->SetActive(false);
+    return mark;
+}
 
 }  // namespace
 
@@ -43,6 +59,11 @@ engine::Template MainBirdTemplate() {
                 anim->AddComponent<engine::Animator>();
 
                 bird->m_mainBirdFPS = &BuildSkillEffect(root);
+                // after the bird, so that it ticks after it
+                auto* sink = root.AddComponent<SinkCue>();
+                sink->m_bird = bird;
+                sink->m_look = look;
+                sink->m_mark = CueMark(root, "SinkMark", "Sprite/ui/icon_mark_down", kMainBirdHeight);
             }};
 }
 
@@ -61,7 +82,12 @@ engine::Template CalledBirdTemplate() {
                 bigLook->SetSize({kCalledBirdLook, kCalledBirdLook});
                 bigLook->SetSortingOrder(kBirdSortingOrder);
                 root.AddComponent<MirrorLook>()->m_look = bigLook;
-                root.AddComponent<CalledBird>()->m_GoldFly = GoldFlyTemplate();
+                auto* bird = root.AddComponent<CalledBird>();
+                bird->m_GoldFly = GoldFlyTemplate();
+                auto* flee = root.AddComponent<FleeLook>();
+                flee->m_bird = bird;
+                flee->m_look = bigLook;
+                flee->m_mark = CueMark(root, "FleeMark", "Sprite/fx/alarm", kCalledBirdLook);
             }};
 }
 

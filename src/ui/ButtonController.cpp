@@ -1,5 +1,7 @@
 #include "ui/ButtonController.h"
 
+#include "audio/AudioMgr.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,6 +28,7 @@ void ButtonController::_TakeScale() {
 
 void ButtonController::OnPointerDown(const engine::PointerEventData&) {
     _held = true;
+    if (m_click) AudioMgr::Answer("Click");
     if (engine::RectTransform* t = trans.Get()) t->SetLocalScale(startVec * 0.9f);
 }
 

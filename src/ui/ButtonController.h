@@ -1,6 +1,7 @@
 #pragma once
 // Press feedback: the control shrinks to nine tenths of its size while it is held and comes back to
-// its own size on release, also when the pointer was dragged off it first.
+// its own size on release, also when the pointer was dragged off it first. The press sounds "Click"
+// at once, as the finger lands (a control hidden by its own click would be gone by the release).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -22,6 +23,8 @@ public:
     engine::Ref<engine::RectTransform> trans;
     // The control's own scale.
     engine::Vec3 startVec{1, 1, 1};
+    // Whether a press sounds the "Click" answer (off for controls whose answer is a sound of its own).
+    bool m_click = true;
 
     void OnPointerDown(const engine::PointerEventData& eventData) override;
     void OnPointerUp(const engine::PointerEventData& eventData) override;

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Automation.h"
 #include "engine/ui/Text.h"
+#include "ui/StartPanel.h"
 #include "game/GameMgr.h"
 #include "game/ShopItemCsv.h"
 #include "ui/GuidePages.h"
@@ -17,6 +18,7 @@
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
+#include "ui/StartPanel.h"
 #include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
@@ -54,6 +56,12 @@ json stackText(const HUDPanel* hud) {
     return skin ? TextOf(skin->m_stackText) : json(nullptr);
 }
 
+// Birds of the tower below the view (the count then stands out).
+json stackBelow(const HUDPanel* hud) {
+    const auto* skin = hud->sceneObject().GetComponent<HudSkin>();
+    return skin ? json(skin->belowView()) : json(nullptr);
+}
+
 json Hud() {
     const UICanvas* ui = LiveCanvas();
     const HUDPanel* hud = ui && ui->m_hudPanel ? ui->m_hudPanel->GetComponent<HUDPanel>() : nullptr;
@@ -66,7 +74,8 @@ json Hud() {
             {"progress", hud->progress()},
             {"addGold", TextOf(hud->m_AddGoldText)},
             {"x2", mark && Shown(&mark->sceneObject())},
-            {"stack", stackText(hud)}};
+            {"stack", stackText(hud)},
+            {"stackBelow", stackBelow(hud)}};
 }
 
 json Toast() {
@@ -129,7 +138,11 @@ json Title() {
     const engine::SceneObject* title = ui ? ui->m_startPanel.Get() : nullptr;
     const auto* answer = Shown(title) ? title->GetComponent<ShopAnswer>() : nullptr;
     if (!answer) return nullptr;
-    json out = {{"answer", TextOf(answer->m_text)}};
+    const auto* panel = title->GetComponent<StartPanel>();
+    json out = {{"answer", TextOf(answer->m_text)}, {"level", panel ? TextOf(panel->m_levelText) : json(nullptr)}};
+    // what the title says when this copy saves nothing (null while it saves)
+    const engine::Text* notSaving = panel ? panel->m_notSavingTxt.Get() : nullptr;
+    out["notSaving"] = notSaving && notSaving->sceneObject().activeSelf() ? json(notSaving->text()) : json(nullptr);
     // the icon each switch shows
     for (const char* name : {"soundToggle", "shakeToggle"}) {
         const engine::SceneObject* o = title->Find(name);

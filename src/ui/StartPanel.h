@@ -1,6 +1,6 @@
 #pragma once
 // The title panel: the start control that begins a run, the shop, quit with a confirmation box, the
-// vibration and sound switches, and the saved gold total.
+// vibration and sound switches, the saved gold total and the level Play starts.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -23,6 +23,9 @@ public:
     engine::Ref<engine::Toggle> m_shakeToggle;
     engine::Ref<engine::Toggle> m_soundToggle;
     engine::Ref<engine::Text> m_totalGoldTxt;
+    engine::Ref<engine::Text> m_levelText;  // "Level 3": the level Play starts
+    // Shown only when this copy of the game saves nothing, saying why.
+    engine::Ref<engine::Text> m_notSavingTxt;
 
     // The run begins: the game enters Start and the start picture moves away.
     void OnClick_Start();

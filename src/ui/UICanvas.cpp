@@ -1,5 +1,7 @@
 #include "ui/UICanvas.h"
 
+#include "audio/AudioMgr.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerData.h"
@@ -50,6 +52,7 @@ void UICanvas::SwitchDoublePanel(bool show) { Show(m_doublePanel, show); }
 void UICanvas::DelayShowOverPanel() { SwitchOverPanel(true); }
 
 void UICanvas::ShowPassPanel() {
+    AudioMgr::Answer("Finish");
     Show(m_hudPanel, true);
     ShowChild(m_hudPanel, "progress", true);
     ShowChild(m_hudPanel, "skill", false);

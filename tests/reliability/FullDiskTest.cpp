@@ -39,3 +39,45 @@ TEST(FullDisk, AShotThatCannotBeWrittenWholeLeavesNoFileAndOneLine) {
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 100u * 1024);
 }
+
+// A save the disk cannot hold: the store already there is larger than the limit (an entry the game
+// keeps as it finds it makes it so), so the new copy is cut short however the game writes it. The old
+// store must stay as it was, byte for byte, no temporary file may be left beside it, the log says the
+// progress was not saved, and the game goes on with the switch changed.
+TEST(FullDisk, ASaveThatCannotBeWrittenWholeKeepsTheOldStoreAndLeavesNoTemporary) {
+    const fs::path dir = scenario::Workdir("full-disk-save");
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const nlohmann::json old = {{"$isNewer", 0},         {"$curLevel", 3},      {"$totalGold", 40},
+                                {"$enableSound", 1},     {"$enableVibrate", 1}, {"notes", std::string(8192, 'n')}};
+    const std::string oldText = old.dump(2) + "\n";
+    std::ofstream(data / "prefs.json", std::ios::binary) << oldText;
+    std::ofstream(dir / "script.txt") << fmt::format("2.5 tap soundToggle\n2.8 dump {}\n", (dir / "after.json").string());
+    // 4 blocks: 2 or 4 KB by the shell's unit, less than the store. The log goes through a pipe,
+    // which the limit does not count.
+    const std::string cmd = fmt::format(
+        "(sh -c \"trap '' XFSZ; ulimit -f 4; exec '{}' --headless --seed 7 --data-dir '{}' --script '{}' --seconds 3\" "
+        "2>&1; echo $? > '{}') | cat > '{}'",
+        FLOCKUP_BINARY, data.string(), (dir / "script.txt").string(), (dir / "status.txt").string(),
+        (dir / "log.txt").string());
+    fs::remove(dir / "status.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "log.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int status = -1;
+    std::ifstream(dir / "status.txt") >> status;
+    EXPECT_EQ(status, 0) << log;
+
+    std::ifstream kept(data / "prefs.json", std::ios::binary);
+    const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText.size(), oldText.size()) << "the store was replaced";
+    EXPECT_TRUE(keptText == oldText) << "the store was replaced: " << keptText.substr(0, 200);
+    for (const auto& entry : fs::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name << " was left beside the store";
+    }
+    EXPECT_GE(scenario::CountLines(log, "preferences not saved"), 1) << log;
+    const nlohmann::json after = scenario::ReadJson(dir / "after.json");
+    ASSERT_TRUE(after.is_object()) << "the game did not go on\n" << log;
+    EXPECT_EQ(after["settings"]["enableSound"], false) << "the tap turned the sound off in play";
+}

@@ -21,7 +21,7 @@ TEST(App, HelpAndVersionPrintAndExitZero) {
     const auto help = scenario::Run(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--data-dir", "--assets", "--script", "--seconds", "--debug",
-                             "--dump-level", "--autoplay", "--report", "--version", "--help"}) {
+                             "--dump-level", "--autoplay", "--skill", "--record", "--report", "--version", "--help"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
     // Each flag's line is there whole, however it wraps: words joined again across the wrap.
@@ -77,6 +77,10 @@ TEST(App, BadFlagsExitTwoWithOneLineNamingThem) {
         {{"--headless", "--seed", "+5"}, "--seed"},
         // The next flag is not the script's name.
         {{"--headless", "--script", "--seconds", "0.5"}, "--script"},
+        {{"--headless", "--autoplay", "--skill", "expert"}, "--skill"},
+        {{"--headless", "--skill", "novice"}, "--skill goes with --autoplay"},
+        {{"--headless", "--record", "--seconds", "0.5"}, "--record"},
+        {{"--headless", "--record", ""}, "--record"},
     };
     const auto dir = Workdir("badflags");
     for (const auto& c : cases) {

@@ -358,9 +358,9 @@ TEST(LevelPlay, TenDropsChargeTheSkillAndACastRunsTheCourseAtDoubleSpeedForTenSe
 
 TEST(LevelPlay, ACastEndsAtTheFirstFinishMarker) {
     std::vector<Command> commands = ChargeTheSkill();
-    constexpr double kCast = 26.5;  // close enough to the finish to reach it within the ten seconds
+    constexpr double kCast = 27.5;  // close enough to the finish to reach it within the ten seconds
     Tap(commands, kCast, "castButton");
-    const Play play = PlayCourse("cast-finish", SkillCourse(), commands, Every(20, 37, 0.1));
+    const Play play = PlayCourse("cast-finish", SkillCourse(), commands, Every(20, 38.5, 0.1));
     ASSERT_EQ(play.result.exitCode, 0) << play.result.err;
     ASSERT_TRUE(Running(play.At(kCast + 0.2)));
     const double pass = play.First([](const nlohmann::json& s) { return s["state"] == "Pass"; });

@@ -147,7 +147,6 @@ TEST(Level, TheStateDumpCarriesTheCourseAndTheSkill) {
     EXPECT_GT(course["finishX"].get<double>(), 6.5);
     EXPECT_LE(course["cagedBirds"].get<int>(), 20);
     EXPECT_EQ(course["freedBirds"], 0);
-    EXPECT_GE(course["obstacles"].get<int>(), 0);
     ASSERT_TRUE(state.contains("skill")) << state;
     EXPECT_EQ(state["skill"]["running"], false);
     EXPECT_EQ(state["skill"]["usable"], false);
@@ -157,6 +156,10 @@ TEST(Level, TheStateDumpCarriesTheCourseAndTheSkill) {
     const auto dumped = DumpLevel(dir, "7");
     EXPECT_NEAR(course["finishX"].get<double>(), dumped["finishX"].get<double>(), 1e-3);
     EXPECT_EQ(course["cagedBirds"], dumped["cagedBirds"].size());
+    size_t obstacles = 0;
+    for (const auto& segment : dumped["segments"]) obstacles += segment["obstacles"].size();
+    EXPECT_GT(obstacles, 0u);
+    EXPECT_EQ(course["obstacles"], obstacles);
 }
 
 }  // namespace

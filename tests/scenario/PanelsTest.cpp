@@ -27,10 +27,11 @@ constexpr double kTitleUp = 2.0;
 std::string At(double t, const std::string& command) { return fmt::format("{:.2f} {}\n", t, command); }
 std::string DumpAt(double t, const std::filesystem::path& file) { return At(t, "dump " + file.string()); }
 
-// Skips while the game scene does not build its panels with their dump keys yet.
-#define SKIP_UNLESS_PANELS(dump)                                                        \
-    if (!(dump).is_object() || !(dump).contains("toast") || (dump)["scene"] != 1)       \
-    GTEST_SKIP() << "the game scene does not build the panels yet"
+// Every case below reads the game scene's panels from its dump: a dump without them (no "toast"
+// section, or not the game scene) fails the case, saying so.
+#define ASSERT_PANELS(state)                                                                           \
+    ASSERT_TRUE((state).is_object() && (state).contains("toast") && (state).value("scene", -1) == 1)         \
+        << "the dump holds no panels of the game scene: " << (state).dump().substr(0, 400)
 
 TEST(Panels, TheLoadingScreenComesFirstWithEveryPanelHidden) {
     const auto dir = Workdir("panels-loading");
@@ -38,7 +39,7 @@ TEST(Panels, TheLoadingScreenComesFirstWithEveryPanelHidden) {
                         {"--seconds", "2.1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json title = ReadJson(dir / "title.json");
-    SKIP_UNLESS_PANELS(title);
+    ASSERT_PANELS(title);
     const json loading = ReadJson(dir / "loading.json");
     EXPECT_EQ(loading["scene"], 0);
     for (const auto& [name, shown] : loading["panels"].items()) EXPECT_EQ(shown, false) << name;
@@ -58,7 +59,7 @@ TEST(Panels, TheFirstFrameOfTheGameSceneIsDrawnStartedWithTheTitleAlone) {
     int gameFrames = 0;
     for (const json& d : series) {
         if (d["scene"] != 1) continue;
-        SKIP_UNLESS_PANELS(d);
+        ASSERT_PANELS(d);
         ++gameFrames;
         EXPECT_EQ(d["state"], "NewerGuide") << d["time"];
         EXPECT_EQ(d["panels"]["startPanel"], true) << d["time"];
@@ -75,7 +76,7 @@ TEST(Panels, AFirstStartShowsTheGuideOverTheTitleAndClosingItClearsTheFlagForGoo
                             {"--seconds", "3.2"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const json d = ReadJson(dir / "first.json");
-    SKIP_UNLESS_PANELS(d);
+    ASSERT_PANELS(d);
     EXPECT_EQ(d["state"], "NewerGuide");
     EXPECT_EQ(d["panels"]["startPanel"], true);
     EXPECT_EQ(d["panels"]["newPlayerPanel"], true);
@@ -102,7 +103,7 @@ TEST(Panels, BackOnTheGuideClosesTheGuideAndAsksNothing) {
                         {"--seconds", "2.5"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json back = ReadJson(dir / "back.json");
-    SKIP_UNLESS_PANELS(back);
+    ASSERT_PANELS(back);
     EXPECT_EQ(back["panels"]["newPlayerPanel"], false);
     EXPECT_EQ(back["panels"]["startPanel"], true);
     EXPECT_TRUE(back["msgBox"].is_null()) << back["msgBox"];
@@ -117,7 +118,7 @@ TEST(Panels, StartHidesTheTitleAtOnceAndTheHudComesWithPlay) {
                         {"--seconds", "5.1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json start = ReadJson(dir / "start.json");
-    SKIP_UNLESS_PANELS(start);
+    ASSERT_PANELS(start);
     EXPECT_EQ(start["state"], "Start");
     for (const auto& [name, shown] : start["panels"].items()) EXPECT_EQ(shown, false) << name;
 
@@ -142,7 +143,7 @@ TEST(Panels, TheShopListsTheSkinsAndTooLittleGoldToastsUntilTheNextTouch) {
                         {"--seconds", "4.6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json shop = ReadJson(dir / "shop.json");
-    SKIP_UNLESS_PANELS(shop);
+    ASSERT_PANELS(shop);
     EXPECT_EQ(shop["panels"]["shopPanel"], true);
     ASSERT_EQ(shop["shop"].size(), 8u) << shop["shop"].dump();
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(shop["shop"][i]["ID"], std::to_string(i + 1));
@@ -173,7 +174,7 @@ TEST(Panels, QuitAsksFirstAndYesEndsTheGame) {
                         {"--seconds", "6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json ask = ReadJson(dir / "ask.json");
-    SKIP_UNLESS_PANELS(ask);
+    ASSERT_PANELS(ask);
     EXPECT_EQ(ask["msgBox"], "Are you sure to quit this AWESOME game?");
     const json no = ReadJson(dir / "no.json");
     EXPECT_TRUE(no["msgBox"].is_null());
@@ -191,7 +192,7 @@ TEST(Panels, TheDebugPanelPlaysATypedLevelAndIsThereOnlyWithTheFlag) {
     const auto r = Play(dir, script, {"--seconds", "5.1", "--debug"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json again = ReadJson(dir / "again.json");
-    SKIP_UNLESS_PANELS(again);
+    ASSERT_PANELS(again);
     EXPECT_EQ(ReadJson(dir / "loading.json")["scene"], 0);
     EXPECT_EQ(again["player"]["curLevel"], 7);
     EXPECT_EQ(again["hud"]["prevLevel"], nullptr);  // the HUD waits for play
@@ -285,7 +286,7 @@ TEST(Panels, ADeathShowsTheResultTwoSecondsLaterAndContinueReplaysTheLevelWithou
     const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "24.1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto series = ReadSeries(dir);
-    SKIP_UNLESS_PANELS(series.back());
+    ASSERT_PANELS(series.back());
     ASSERT_GT(series.back()["player"]["curGold"].get<int>(), 0) << "the run freed no caged bird";
     const json* over = FirstIn(series, "Over");
     ASSERT_NE(over, nullptr) << series.back().dump();
@@ -339,7 +340,7 @@ TEST(Panels, AFinishOffersDoubleGoldEitherAnswerCollectsAndContinueSavesTheNextL
     };
     const Outcome taken = finish("DoubleButton", true);
     const Outcome declined = finish("cancelButton", false);
-    SKIP_UNLESS_PANELS(taken.pass);
+    ASSERT_PANELS(taken.pass);
     for (const Outcome* o : {&taken, &declined}) {
         SCOPED_TRACE(o == &taken ? "taken" : "declined");
         ASSERT_EQ(o->pass["state"], "Pass") << o->pass.dump();
@@ -389,7 +390,7 @@ TEST(Panels, GoldBuysASkinWhenTheTotalReachesThePriceWithoutItsFraction) {
         const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "1.7"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const json offer = ReadJson(dir / "offer.json");
-        SKIP_UNLESS_PANELS(offer);
+        ASSERT_PANELS(offer);
         ASSERT_EQ(offer["shop"].size(), 2u) << offer["shop"].dump();
         EXPECT_EQ(offer["shop"][1]["badge"], "gold");
 
@@ -420,7 +421,7 @@ TEST(Panels, AVideoSkinIsUnlockedAtOnceAndAnOwnedSkinIsChosenAgainForNothing) {
     const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "2.7"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json unlocked = ReadJson(dir / "unlocked.json");
-    SKIP_UNLESS_PANELS(unlocked);
+    ASSERT_PANELS(unlocked);
     EXPECT_EQ(unlocked["panels"]["shopPanel"], false);
     EXPECT_EQ(unlocked["player"]["curUseBird"], 4);
     EXPECT_EQ(unlocked["player"]["unlocked"], json::array({"4"}));
@@ -451,7 +452,7 @@ TEST(Panels, TheSoundAndVibrationSwitchesHoldAcrossARestart) {
     const auto r1 = PlayFromTitle(dir, off.Text(), {"--seconds", "0.8"});
     ASSERT_EQ(r1.exitCode, 0) << r1.err;
     const json first = ReadJson(dir / "first.json");
-    SKIP_UNLESS_PANELS(first);
+    ASSERT_PANELS(first);
     EXPECT_EQ(first["settings"], (json{{"enableSound", true}, {"enableVibrate", true}}));
     const json switchedOff = ReadJson(dir / "off.json");
     EXPECT_EQ(switchedOff["settings"], (json{{"enableSound", false}, {"enableVibrate", false}}));
@@ -491,7 +492,7 @@ TEST(Panels, TenDroppedBirdsChargeTheSkillAndCastingEmptiesIt) {
     const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "4.3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json start = ReadJson(dir / "drop0.json");
-    SKIP_UNLESS_PANELS(start);
+    ASSERT_PANELS(start);
     ASSERT_EQ(start["calledBirds"].size(), 10u) << start.dump();
     for (int i = 0; i <= 10; ++i) {
         SCOPED_TRACE(i);

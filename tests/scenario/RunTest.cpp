@@ -65,9 +65,13 @@ std::vector<std::string> Names(const json& d) {
 }
 
 // How often the death sounds "Dead1" to "Dead3" were played on the effects channel.
+// The death clips played so far; a dump without its "audio" section fails the case.
 int DeathSounds(const json& d) {
     int n = 0;
-    if (!d.contains("audio")) return -1;
+    if (!d.contains("audio")) {
+        ADD_FAILURE() << "the dump has no \"audio\" section: " << d.dump().substr(0, 400);
+        return -1;
+    }
     for (const char* clip : {"Dead1", "Dead2", "Dead3"}) n += d["audio"]["effects"].value(clip, 0);
     return n;
 }
@@ -331,10 +335,41 @@ TEST(Run, AnUncallDropsNestZeroAndTheRestHoldTheirHeightUntilThePlayersBirdLands
     }
 }
 
+// Drop the only bird, then call one: the new bird settles while the player's bird falls, so it lifts
+// nothing, and it catches the player's bird. Caught, the bird holds its height for the stay and the
+// run goes on with one bird under it (it used to sink with its catcher into the kill zone by 8.5 s).
+TEST(Run, ABirdCaughtAfterDroppingItsOnlyHelperHoldsItsHeightInsteadOfSinkingWithTheCatcher) {
+    const auto dir = Workdir("run-drop-trap");
+    Script s;
+    s.At(3, "key Escape").At(3.5, "tap startClick").At(4.5, "key Space").At(5.5, "key Down").At(6.0, "key Space");
+    s.Dumps(dir, 6.0, 9.5, 0.05);
+    const auto r = scenario::Play(dir, s.Text(), {"--seconds", "9.6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto series = ReadSeries(dir);
+    ASSERT_FALSE(series.empty());
+    const auto time = [](const json& d) { return d["time"].get<double>(); };
+    const json* caught = nullptr;
+    for (const json& d : series) {
+        ASSERT_NE(d["mainBird"]["state"], "Dead") << "dead at " << time(d) << " s: " << d["death"].dump();
+        if (!caught && time(d) > 6.0 && d["mainBird"]["state"] == "Stay" && d["hud"]["stack"] == "x1") caught = &d;
+    }
+    ASSERT_NE(caught, nullptr) << "the called bird never caught the player's bird";
+    const double held = (*caught)["mainBird"]["y"];
+    for (const json& d : series) {
+        if (time(d) < time(*caught) || time(d) > time(*caught) + 2.9) continue;
+        EXPECT_EQ(d["mainBird"]["state"], "Stay") << time(d);
+        EXPECT_NEAR(d["mainBird"]["y"].get<double>(), held, 1e-4) << time(d);
+        ASSERT_EQ(d["calledBirds"].size(), 1u) << time(d);
+        EXPECT_NEAR(held - d["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3) << time(d);
+    }
+}
+
 TEST(Run, ThePlayersBirdSinksThreeSecondsAfterItsLastRiseTakingTheStackAlong) {
     const auto dir = Workdir("run-sink");
     Script s;
-    s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 2, 6.5, 1.0 / 60);
+    // A dump a hair before each frame's time: every frame is dumped once, so the states change where
+    // they do to the frame.
+    s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 2 - 1e-4, 6.5, 1.0 / 60);
     const auto r = Play(dir, s.Text(), {"--seconds", "6.6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto series = ReadSeries(dir);
@@ -378,7 +413,7 @@ TEST(Run, DeathInTheKillZoneComesOnceAndOneAndAHalfSecondsLaterAllButTheTopBirdL
     const json& last = series.back();
     EXPECT_EQ(last["state"], "Over");
     EXPECT_EQ(last["vibrations"], 1);
-    if (DeathSounds(last) >= 0) { EXPECT_EQ(DeathSounds(last), 1); }
+    EXPECT_EQ(DeathSounds(last), 1);
 }
 
 // The dead bird is turned at random; whatever the turn, its top bird is put back under it every frame
@@ -441,7 +476,7 @@ TEST(Run, ABirdCalledJustBeforeTheDeathSettlesAfterItAndTheDeadBirdStaysDead) {
     EXPECT_LT(last, (*over)["mainBird"]["y"].get<double>() - 10.0) << "falling away under gravity";
     EXPECT_EQ(series.back()["state"], "Over");
     EXPECT_EQ(series.back()["vibrations"], 1);
-    if (DeathSounds(series.back()) >= 0) { EXPECT_EQ(DeathSounds(series.back()), 1); }
+    EXPECT_EQ(DeathSounds(series.back()), 1);
 }
 
 TEST(Run, ACloudStraightAheadKillsOnceAndTheStackBelowLeavesLater) {
@@ -479,7 +514,7 @@ TEST(Run, ACloudStraightAheadKillsOnceAndTheStackBelowLeavesLater) {
     const json& last = series.back();
     EXPECT_EQ(last["state"], "Over");
     EXPECT_EQ(last["vibrations"], 1);
-    if (DeathSounds(last) >= 0) { EXPECT_EQ(DeathSounds(last), 1); }
+    EXPECT_EQ(DeathSounds(last), 1);
 }
 
 TEST(Run, PassOneThenPassTwoEnterPassAndTheCollectionSendsTheDeepestBirdFirst) {
@@ -496,7 +531,8 @@ TEST(Run, PassOneThenPassTwoEnterPassAndTheCollectionSendsTheDeepestBirdFirst) {
     const auto r = Play(dir, s.Text(), args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto series = ReadSeries(dir);
-    const double finishX = series.back().contains("course") ? series.back()["course"]["finishX"].get<double>() : kCourseStart;
+    ASSERT_TRUE(series.back().contains("course")) << "the dump has no \"course\" section";
+    const double finishX = series.back()["course"]["finishX"].get<double>();
     EXPECT_NEAR(finishX, kCourseStart, 1e-3);
 
     // progress and score while playing: the distance covered since play began, out of 200
@@ -507,9 +543,9 @@ TEST(Run, PassOneThenPassTwoEnterPassAndTheCollectionSendsTheDeepestBirdFirst) {
         if (d["state"] != "Playing") continue;
         const double left = finishX - d["mainBird"]["x"].get<double>();
         EXPECT_NEAR(d["player"]["curScores"].get<int>(), ExpectedScore(total, left), 1) << d["time"];
-        if (d.contains("hud") && !d["hud"]["progress"].is_null()) {
-            EXPECT_NEAR(d["hud"]["progress"].get<double>(), (total - left) / total, 0.01) << d["time"];
-        }
+        ASSERT_TRUE(d.contains("hud") && d["hud"]["progress"].is_number()) << "no HUD progress while playing at "
+                                                                             << d["time"];
+        EXPECT_NEAR(d["hud"]["progress"].get<double>(), (total - left) / total, 0.01) << d["time"];
     }
 
     // "Pass1" leaves the run playing; "Pass2" at the finish enters Pass
@@ -559,11 +595,10 @@ TEST(Run, PassOneThenPassTwoEnterPassAndTheCollectionSendsTheDeepestBirdFirst) {
     ASSERT_EQ(sent.size(), kept.size());
     EXPECT_NEAR(sent[0], 12.0, 0.05);
     for (size_t i = 1; i < sent.size(); ++i) EXPECT_NEAR(sent[i] - sent[i - 1], 0.7, 0.02) << i;
-    if (series.back().contains("panels")) {
-        const json* result = First(series, 12, [](const json& d) { return d["panels"].value("overPanel", false); });
-        ASSERT_NE(result, nullptr);
-        EXPECT_NEAR(Time(*result) - sent.back(), 0.7, 0.02);
-    }
+    ASSERT_TRUE(series.back().contains("panels")) << "the dump has no \"panels\" section";
+    const json* result = First(series, 12, [](const json& d) { return d["panels"].value("overPanel", false); });
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(Time(*result) - sent.back(), 0.7, 0.02);
 }
 
 TEST(Run, TheSkillDoublesTheCameraSpeedAndPassOneSetsItBackToOne) {
@@ -599,7 +634,8 @@ TEST(Run, TheSkillDoublesTheCameraSpeedAndPassOneSetsItBackToOne) {
     EXPECT_NEAR(b["camera"]["x"].get<double>() - a["camera"]["x"].get<double>(), 2.0 * (Time(b) - Time(a)), 0.05);
     const json& c = At(series, Time(*slow) + 0.5), &e = At(series, Time(*slow) + 1.5);
     EXPECT_NEAR(e["camera"]["x"].get<double>() - c["camera"]["x"].get<double>(), 1.0 * (Time(e) - Time(c)), 0.05);
-    if (slow->contains("skill")) { EXPECT_EQ((*slow)["skill"]["running"], false); }
+    ASSERT_TRUE(slow->contains("skill")) << "the dump has no \"skill\" section";
+    EXPECT_EQ((*slow)["skill"]["running"], false);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 # The window's real place and size come from the X server (xdotool), not from the game.
 #   fullscreen.sh FLOCKUP OUT_DIR
 set -eu
+. "$(dirname "$0")/needs.sh"
+needs xvfb-run xdotool
 game=$1
 out=$2
 # A sanitized build reports what the desktop libraries keep until exit; those are not ours.
@@ -46,8 +48,12 @@ xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
     expect "F11 leaves full screen" "X=320 Y=180 WIDTH=960 HEIGHT=540 "
     xdotool key --window "$wid" F11
     expect "F11 again" "X=0 Y=0 WIDTH=1600 HEIGHT=900 "
-    kill $pid 2>/dev/null || true
-    wait $pid 2>/dev/null || true
+    # asked to stop, the game ends as a closed window does, with status 0; anything else (a crash,
+    # a sanitizer report) fails the test
+    kill $pid
+    status=0
+    wait $pid || status=$?
+    [ $status -eq 0 ] || { echo "the game ended with status $status"; exit 5; }
     exit 0
 ' sh "$game" "$out" || { echo "full screen test failed"; cat "$out/log.txt" 2>/dev/null | tail -20; exit 1; }
 echo "full screen test passed"

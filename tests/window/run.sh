@@ -3,6 +3,8 @@
 # and checks that the click handler ran (marker file) and saved a screenshot.
 #   run.sh FIXTURE OUT_DIR
 set -eu
+. "$(dirname "$0")/needs.sh"
+needs xvfb-run xdotool
 fixture=$1
 out=$2
 # A sanitized build reports what the desktop libraries keep until exit; those are not ours.

@@ -3,6 +3,8 @@
 # title with the game's own `shot` command and quits; the probe then checks the shot's colours.
 #   title.sh FLOCKUP PROBE OUT_DIR
 set -eu
+. "$(dirname "$0")/needs.sh"
+needs xvfb-run
 game=$1
 probe=$2
 out=$3

@@ -60,8 +60,17 @@ def puff():
     return svg(96, 96, out)
 
 
+def alarm():
+    """A fright mark: a yellow burst with an exclamation mark, over a bird that flees."""
+    out = path(star_points(48, 48, 44, 30, 9), fill="#ffd60a", stroke=INK, sw=SW)
+    out += path("M42,22 L54,22 L51,58 L45,58 Z", fill=INK, stroke=INK, sw=3)
+    out += circle(48, 70, 6.5, fill=INK)
+    return svg(96, 96, out)
+
+
 def make():
     write("fx/coin", coin())
     write("fx/spark", spark())
     write("fx/lightning", lightning())
     write("fx/puff", puff())
+    write("fx/alarm", alarm())

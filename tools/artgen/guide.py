@@ -204,14 +204,20 @@ def danger():
 
 
 def loading_bg():
-    Wl, Hl = 540, 960
-    out = rect(0, 0, Wl, Hl, fill="url(#lsky)")
-    for (x, y, s) in ((120, 160, 1.0), (420, 300, 0.8), (180, 520, 0.7), (440, 640, 0.6)):
+    # Landscape like the screens it is shown on, and every shape runs past the picture's edges: a
+    # stretched picture whose edge pixels are only partly covered shows a dark seam there.
+    Wl, Hl = 1920, 1080
+    out = rect(-20, -20, Wl + 40, Hl + 40, fill="url(#lsky)")
+    for (x, y, s) in ((330, 170, 2.6), (1400, 310, 2.2), (560, 560, 1.8), (1650, 650, 1.6)):
         out += soft_cloud(x, y, s)
-    out += path("M0,760 C120,720 220,760 320,740 C420,720 480,744 540,730 L540,960 L0,960 Z", fill="#aebfe6")
-    out += path("M0,840 C140,800 260,850 380,826 C450,812 500,820 540,812 L540,960 L0,960 Z", fill="#8fd16f",
-                stroke=INK, sw=4, extra='stroke-opacity="0.35"')
-    out += path("M0,852 C140,812 260,862 380,838 C450,824 500,832 540,824", stroke="#c3ee9f", sw=8)
+    out += path(f"M-20,860 C300,820 700,860 1000,840 C1400,815 1700,850 {Wl + 20},830 L{Wl + 20},{Hl + 20} L-20,{Hl + 20} Z",
+                fill="#aebfe6")
+    out += path(f"M-20,940 C400,900 800,950 1200,925 C1500,905 1750,915 {Wl + 20},905 L{Wl + 20},{Hl + 20} "
+                f"L-20,{Hl + 20} Z", fill="#8fd16f")
+    # the hill's outline along its top only, never along the picture's edges
+    out += path(f"M-20,940 C400,900 800,950 1200,925 C1500,905 1750,915 {Wl + 20},905", stroke=INK, sw=4,
+                extra='stroke-opacity="0.35"')
+    out += path(f"M-20,954 C400,914 800,964 1200,939 C1500,919 1750,929 {Wl + 20},919", stroke="#c3ee9f", sw=8)
     return svg(Wl, Hl, out, sky_grad("lsky", Hl))
 
 

@@ -35,7 +35,9 @@ using nlohmann::json;
 namespace {
 
 constexpr int kDumpEvery = 5;              // game seconds between dumps
-constexpr int kGameSecondsPerLevel = 110;  // a level takes the player about 95 s; the limit leaves room
+// a level takes the player about 105 s of play, and the double offer's video 5 s more before it may be
+// closed; the limit leaves room
+constexpr int kGameSecondsPerLevel = 125;
 constexpr double kLongestStill = 200;      // game seconds the game may show the same state
 
 long RssKb(pid_t pid) {

@@ -220,6 +220,162 @@ Samples MakeLightning2() {
     return Finish(std::move(s), 0.001, 0.1);
 }
 
+
+// ---- the answers: short sounds that say a press, a pick-up or a turn of the run was heard. They sit
+// under the call in the mix: each is scaled so that its loudest moment is a little softer than the
+// call's (FinishAnswer), so none of them is ever the loudest thing the player hears.
+
+// The answers' loudest moment: the RMS of their loudest 50 ms, in dBFS. The call's is about -13; the
+// answers stay some 3 dB under it, since a tone sounds louder than a whoosh of the same level.
+constexpr double kAnswerLoudestDb = -16.0;
+
+// The RMS of the loudest `window` seconds of `s`.
+double LoudestRms(const Samples& s, double window) {
+    const size_t n = std::max<size_t>(1, SampleCount(window));
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= n) sum -= double(s[i - n]) * s[i - n];
+        best = std::max(best, sum);
+    }
+    return std::sqrt(best / double(std::min(n, std::max<size_t>(1, s.size()))));
+}
+
+// Finishes an answer: edge fades, then scaled so its loudest 50 ms sit at kAnswerLoudestDb, with
+// its peak kept at the effects' peak level or below.
+Samples FinishAnswer(Samples s, double fadeIn, double fadeOut) {
+    FadeEdges(s, fadeIn, fadeOut);
+    const double rms = LoudestRms(s, 0.05);
+    double peak = 0;
+    for (float x : s) peak = std::max(peak, double(std::fabs(x)));
+    if (rms <= 0 || peak <= 0) return s;
+    const double gain = std::min(DbToGain(kAnswerLoudestDb) / rms, DbToGain(kEffectPeakDb) / peak);
+    for (float& x : s) x = static_cast<float>(x * gain);
+    return s;
+}
+
+// A bell-like note from `at`: a sine with an inharmonic overtone, struck and ringing out.
+void AddBell(Samples& s, double at, double hz, double tau, double level) {
+    Oscillator a, b, c;
+    const size_t start = SampleCount(at);
+    for (size_t k = 0; start + k < s.size(); ++k) {
+        const double t = Seconds(k);
+        const double x = a.Sine(hz) + 0.35 * b.Sine(hz * 2.76) * std::exp(-t / (tau * 0.4)) + 0.15 * c.Sine(hz * 5.4) * std::exp(-t / (tau * 0.2));
+        s[start + k] += static_cast<float>(level * x * Pluck(t, 0.002, tau));
+    }
+}
+
+// A soft round note from `at` for `length` seconds (the hollow voice, gently filtered).
+void AddNote(Samples& s, double at, double length, double midi, double level, double release) {
+    Oscillator osc[3];
+    Biquad soft;
+    soft.Set(Biquad::Kind::LowPass, 3000, 0.7);
+    const size_t start = SampleCount(at);
+    for (size_t k = 0; start + k < s.size(); ++k) {
+        const double t = Seconds(k);
+        if (t >= length) break;
+        const double vibrato = 1.0 + 0.012 * std::sin(2 * kPi * 5.5 * t) * SmoothStep(0.08, 0.25, t);
+        const double x = soft.Process(static_cast<float>(Hollow(osc, NoteHz(midi) * vibrato)));
+        s[start + k] += static_cast<float>(level * x * Gate(t, length, 0.008, release));
+    }
+}
+
+// A button is pressed: a soft pop with a faint wooden ring dying away after it.
+Samples MakeClick() {
+    Samples s(SampleCount(0.45));
+    Oscillator pop, wood, wood2;
+    Noise noise(0x5EED0041);
+    Biquad tick;
+    tick.Set(Biquad::Kind::BandPass, 3500, 1.2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = Seconds(i);
+        const double body = pop.Sine(Glide(1300, 650, 0.05, t)) * Pluck(t, 0.001, 0.022);
+        const double ring = (0.12 * wood.Sine(880) + 0.05 * wood2.Sine(2310)) * Pluck(t, 0.002, 0.09);
+        s[i] = static_cast<float>(body + ring + 0.4 * tick.Process(noise.Next()) * Pluck(t, 0.0005, 0.004));
+    }
+    return FinishAnswer(std::move(s), 0.001, 0.05);
+}
+
+// Gold lands in the counter: two quick bright bell notes, the second higher.
+Samples MakeCoin() {
+    Samples s(SampleCount(0.5));
+    AddBell(s, 0.0, NoteHz(83), 0.07, 0.8);
+    AddBell(s, 0.07, NoteHz(88), 0.16, 1.0);
+    return FinishAnswer(std::move(s), 0.001, 0.06);
+}
+
+// A cage springs open: a metal clank, its ring, then a happy rising chirp.
+Samples MakeFree() {
+    Samples s(SampleCount(0.55));
+    Noise noise(0x5EED0051);
+    Biquad metal;
+    metal.Set(Biquad::Kind::BandPass, 2800, 3.0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = Seconds(i);
+        s[i] = static_cast<float>(1.2 * metal.Process(noise.Next()) * Pluck(t, 0.001, 0.03));
+    }
+    AddBell(s, 0.0, 1870, 0.09, 0.35);
+    AddBell(s, 0.0, 2630, 0.06, 0.25);
+    AddChirp(s, 0.2, 0.12, 2400, 4200, 0.8);
+    AddChirp(s, 0.34, 0.1, 2900, 4600, 0.7);
+    return FinishAnswer(std::move(s), 0.001, 0.04);
+}
+
+// The finish: a bright rising fanfare, its last note held.
+Samples MakeFinish() {
+    Samples s(SampleCount(1.4));
+    const double notes[][3] = {{0.0, 0.16, 72}, {0.14, 0.16, 76}, {0.28, 0.16, 79}, {0.42, 0.9, 84}};
+    for (const auto& n : notes) AddNote(s, n[0], n[1], n[2], 0.5, n[1] > 0.5 ? 0.5 : 0.05);
+    AddNote(s, 0.42, 0.9, 79, 0.25, 0.5);  // the chord under the held note
+    AddNote(s, 0.42, 0.9, 76, 0.2, 0.5);
+    AddBell(s, 0.42, NoteHz(96), 0.3, 0.15);
+    return FinishAnswer(std::move(s), 0.002, 0.1);
+}
+
+// A new best score: a quick run up five notes of a major scale and a shimmer of bells on top.
+Samples MakeBest() {
+    Samples s(SampleCount(1.1));
+    const double run[] = {72, 74, 76, 79, 84};
+    for (int k = 0; k < 5; ++k) AddNote(s, 0.07 * k, k == 4 ? 0.6 : 0.09, run[k], 0.45, k == 4 ? 0.35 : 0.03);
+    for (int k = 0; k < 4; ++k) AddBell(s, 0.35 + 0.09 * k, NoteHz(91 + (k % 2) * 5), 0.12, 0.22);
+    return FinishAnswer(std::move(s), 0.002, 0.08);
+}
+
+// The hold is about to end: two soft falling "uh-oh" notes with a worried wobble.
+Samples MakeSink() {
+    Samples s(SampleCount(0.62));
+    Oscillator osc[3];
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = Seconds(i);
+        const bool second = t >= 0.24;
+        const double u = second ? t - 0.26 : t;
+        const double midi = second ? 67 : 71;
+        const double sag = second ? Glide(1.0, 0.9, 0.3, u - 0.05) : 1.0;
+        const double wobble = 1.0 + 0.03 * std::sin(2 * kPi * 9 * t);
+        const double env = second ? Gate(u, 0.36, 0.01, 0.18) : Gate(t, 0.22, 0.01, 0.05);
+        s[i] = static_cast<float>(Hollow(osc, NoteHz(midi) * sag * wobble) * env);
+    }
+    return FinishAnswer(std::move(s), 0.002, 0.04);
+}
+
+// The helpers flee: two frightened squawks, harsh and falling.
+Samples MakeFlee() {
+    Samples s(SampleCount(0.5));
+    Oscillator voice;
+    Biquad throat;
+    for (int k = 0; k < 2; ++k) {
+        const size_t start = SampleCount(0.22 * k);
+        for (size_t j = 0; start + j < s.size(); ++j) {
+            const double t = Seconds(j);
+            if (t >= 0.18) break;
+            const double hz = Glide(k == 0 ? 1250 : 1100, 650, 0.15, t) * (1.0 + 0.06 * std::sin(2 * kPi * 38 * t));
+            throat.Set(Biquad::Kind::BandPass, 2.2 * hz, 2.0);
+            s[start + j] += static_cast<float>(throat.Process(static_cast<float>(voice.Saw(hz))) * Gate(t, 0.18, 0.01, 0.08));
+        }
+    }
+    return FinishAnswer(std::move(s), 0.002, 0.03);
+}
+
 }  // namespace
 
 const std::vector<ClipRecipe>& AllClips() {
@@ -235,6 +391,13 @@ const std::vector<ClipRecipe>& AllClips() {
         {"Twitter2", &MakeTwitter2},
         {"Lightning1", &MakeLightning1},
         {"Lightning2", &MakeLightning2},
+        {"Click", &MakeClick},
+        {"Coin", &MakeCoin},
+        {"Free", &MakeFree},
+        {"Finish", &MakeFinish},
+        {"Best", &MakeBest},
+        {"Sink", &MakeSink},
+        {"Flee", &MakeFlee},
     };
     return clips;
 }

@@ -46,7 +46,7 @@ std::vector<std::string> Catalog() {
         c.push_back("obstacles/thunder" + Num(k));
         c.push_back("obstacles/balloon" + Num(k));
     }
-    for (const char* s : {"coin", "spark", "lightning", "puff"}) c.push_back(std::string("fx/") + s);
+    for (const char* s : {"coin", "spark", "lightning", "puff", "alarm"}) c.push_back(std::string("fx/") + s);
     for (const char* s : {"sky", "far", "near", "start", "end"}) c.push_back(std::string("bg/") + s);
     for (const char* s : {"panel", "panel_dark", "button", "button_green", "button_red", "button_round", "icon_call",
                           "icon_uncall", "icon_cast", "icon_shop", "icon_play", "icon_back", "icon_quit", "icon_video",
@@ -301,3 +301,68 @@ TEST(SpriteFiles, EverySvgRasterisesToAVisibleColourPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full-screen picture as the renderer makes it for a screen of w × h: the rasteriser asked for
+// that size (it keeps the picture's shape), then stretched linearly onto the whole screen.
+SDL_Surface* AsOnScreen(const fs::path& file, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba || (rgba->w == w && rgba->h == h)) return rgba;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out && SDL_SoftStretchLinear(rgba, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+struct Pixel {
+    int r, g, b, a;
+    int Brightness() const { return r + g + b; }
+};
+
+Pixel At(const SDL_Surface* s, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+// The loading screen's picture covers the whole screen: at every screen shape its edges are as solid
+// and as bright as what lies just inside them, with no dark seam along the right or the bottom.
+TEST(SpriteFiles, TheLoadingScreenIsSolidToItsVeryEdgesAtEveryScreenSize) {
+    const fs::path file = SpriteDir() / "loading/bg.svg";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    struct Screen {
+        int w, h;
+    };
+    const Screen screens[] = {{1920, 1080}, {2520, 1080}, {1440, 1080}, {1280, 720}, {1366, 768},
+                              {844, 390},   {2532, 1170}, {800, 600},   {1000, 1000}};
+    constexpr int kInside = 8;  // pixels in from the edge
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.w << " x " << screen.h);
+        SDL_Surface* s = AsOnScreen(file, screen.w, screen.h);
+        ASSERT_TRUE(s) << IMG_GetError();
+        SDL_LockSurface(s);
+        int seams = 0;
+        for (int y = 0; y < s->h; y += 4) {
+            const Pixel edge = At(s, s->w - 1, y), inside = At(s, s->w - 1 - kInside, y);
+            seams += edge.a < 255 || edge.Brightness() * 10 < inside.Brightness() * 9 ? 1 : 0;
+        }
+        for (int x = 0; x < s->w; x += 4) {
+            const Pixel edge = At(s, x, s->h - 1), inside = At(s, x, s->h - 1 - kInside);
+            seams += edge.a < 255 || edge.Brightness() * 10 < inside.Brightness() * 9 ? 1 : 0;
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+        EXPECT_EQ(seams, 0) << "edge pixels see-through or darker than just inside";
+    }
+}

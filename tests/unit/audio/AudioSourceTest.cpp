@@ -133,7 +133,7 @@ class DeviceAudioTest : public test::AudioTest {
 protected:
     void SetUp() override {
         AudioTest::SetUp();
-        if (!OpenDummyDevice()) GTEST_SKIP() << "SDL's dummy audio device does not open here";
+        ASSERT_TRUE(OpenDummyDevice()) << "SDL's dummy audio device does not open (the log above says why)";
     }
 };
 

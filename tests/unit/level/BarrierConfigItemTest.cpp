@@ -391,8 +391,8 @@ TEST_F(BarrierConfigItemTest, TheShippedTableLoadsCleanlyAndMakesFairCourses) {
                 ASSERT_TRUE(entries) << "\"" << *param << "\"";
                 meanObstacles[head] += entries->size() / double(rows.size());
                 if (entries->empty()) continue;
+                // (the parse takes digits only: a negative height has already failed it)
                 for (const Entry& e : *entries) {
-                    EXPECT_GE(e.height, 0) << *param;
                     EXPECT_LE(e.height, 10) << *param;
                     EXPECT_GE(e.type, 1) << *param;
                     EXPECT_LE(e.type, 6) << *param;

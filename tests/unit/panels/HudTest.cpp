@@ -102,8 +102,9 @@ TEST_P(HudFinishTest, TheFinishCountsEachCoinThenPaysTwoFifthsOneSecondAfterTheL
     Frames(10);
     EXPECT_FALSE(Visible("AddGoldText"));
     Frames(40);
-    const int coins = before + 4;
-    EXPECT_EQ(Record().curGold, HUDPanel::PassPayout(coins) * (doubled ? 2 : 1)) << "doubled " << doubled;
+    // four coins pay two fifths of four, 1.6, rounded up: 2; doubled with the offer, 4
+    ASSERT_EQ(before, 0) << "the counter starts at nothing";
+    EXPECT_EQ(Record().curGold, doubled ? 4 : 2) << "doubled " << doubled;
     EXPECT_TRUE(Pelto::GameMgr::Instance()->finishPaid());
 }
 

@@ -153,9 +153,6 @@ TEST_F(ShopTest, TheLockAndTheIconActAsTheRow) {
 TEST_F(ShopTest, AVideoRowIsUnlockedAndChosenAtOnce) {
     Open("1,Sparrow,Free,0\n2,Dove,Video,0\n");
     Tap("2");
-    if (Visible("shopPanel") && !Record().ContainIndex("2")) {
-        GTEST_SKIP() << "the reward dispatcher does not grant skin unlocks yet";
-    }
     EXPECT_EQ(Record().curUseBird, 2);
     EXPECT_TRUE(Record().ContainIndex("2"));
     EXPECT_FALSE(Visible("shopPanel"));

@@ -204,10 +204,19 @@ TEST_F(RunTest, ABirdSettlingWhileThePlayersBirdFallsNeitherRenumbersNorLifts) {
     ASSERT_TRUE(Mgr().IsMainBirdFall());
     Mgr().HandleCallBird();
     ASSERT_TRUE(FramesUntil([] { return Mgr().NewNestIndex() == 2 || !Mgr().IsMainBirdFall(); }, 120));
-    if (!Mgr().IsMainBirdFall()) GTEST_SKIP() << "the bird landed before the new one settled";
+    ASSERT_TRUE(Mgr().IsMainBirdFall()) << "the player's bird landed before the new bird settled: nothing settled "
+                                           "during the fall";
     EXPECT_EQ(second->intoNestIndex(), 1);
     EXPECT_EQ(Mgr().calledBirds[1]->intoNestIndex(), 1);  // the nest it flew to: the count, 1
     EXPECT_EQ(Bird().state(), MainBird::EState::Fall);
+    // it lands on the stack: the fall ends and the bird holds its height, the stack under it
+    ASSERT_TRUE(FramesUntil([] { return !Mgr().IsMainBirdFall(); }, 120));
+    EXPECT_EQ(Bird().state(), MainBird::EState::Stay);
+    const float landedY = Bird().transform().position().y;
+    Seconds(1.0f);
+    EXPECT_EQ(Bird().state(), MainBird::EState::Stay);
+    EXPECT_NEAR(Bird().transform().position().y, landedY, 1e-4f);
+    EXPECT_EQ(Mgr().calledBirds.size(), 2u);
 }
 
 TEST_F(RunTest, LastCallBirdIsTheLowestAndTheEarliestAmongEquals) {

@@ -35,7 +35,17 @@ constexpr ClipWanted kClips[] = {
     {"Twitter2", 0.1, 1.5},     //
     {"Lightning1", 0.5, 4.0},   // the lightning burst
     {"Lightning2", 0.5, 4.0},   //
+    {"Click", 0.03, 0.6},       // the answers: a button is pressed
+    {"Coin", 0.1, 1.0},         // gold lands in the counter
+    {"Free", 0.1, 1.0},         // a cage springs open
+    {"Finish", 0.5, 2.5},       // the finish is reached
+    {"Best", 0.4, 2.0},         // a new best score
+    {"Sink", 0.3, 1.0},         // the hold is about to end
+    {"Flee", 0.2, 1.0},         // the helpers flee a cloud
 };
+
+// The answers to the player's presses and to turns of the run: none may be louder than the call.
+constexpr const char* kAnswers[] = {"Click", "Coin", "Free", "Finish", "Best", "Sink", "Flee"};
 
 constexpr double kFullScale = 32767.0;
 // -1 dBFS: the loudest sample a clip may have.
@@ -131,6 +141,40 @@ TEST_F(SoundClipsTest, EveryClipIsClearlyAudibleAndStaysBelowFullScale) {
     }
 }
 
+// The RMS of the loudest 50 ms of a clip: how loud its loudest moment sounds.
+double LoudestMoment(const test::WavFile& clip) {
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(0.05 * clip.sampleRate));
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < clip.samples.size(); ++i) {
+        sum += double(clip.samples[i]) * clip.samples[i];
+        if (i >= window) sum -= double(clip.samples[i - window]) * clip.samples[i - window];
+        best = std::max(best, sum);
+    }
+    return std::sqrt(best / double(std::min(window, std::max<size_t>(1, clip.samples.size()))));
+}
+
+double Peak(const test::WavFile& clip) {
+    double peak = 0;
+    for (std::int16_t s : clip.samples) peak = std::max(peak, std::fabs(double(s)));
+    return peak;
+}
+
+TEST_F(SoundClipsTest, NoAnswerIsLouderThanTheCall) {
+    const test::WavFile* call = Clip("Fly1");
+    ASSERT_TRUE(call && !call->samples.empty());
+    const double callLoudest = LoudestMoment(*call);
+    for (const char* name : kAnswers) {
+        SCOPED_TRACE(name);
+        const test::WavFile* clip = Clip(name);
+        if (!clip || clip->samples.empty()) continue;
+        EXPECT_LE(LoudestMoment(*clip), callLoudest)
+            << Db(LoudestMoment(*clip)) << " dBFS at its loudest against the call's " << Db(callLoudest);
+        EXPECT_LE(Peak(*clip), Peak(*call)) << "peak " << Db(Peak(*clip)) << " dBFS";
+        // and still clearly there beside the music: within 12 dB of the call
+        EXPECT_GE(Db(LoudestMoment(*clip)), Db(callLoudest) - 12.0);
+    }
+}
+
 TEST_F(SoundClipsTest, EffectsStartAndEndAtRestSoTheyNeverClick) {
     for (const ClipWanted& wanted : kClips) {
         if (std::string(wanted.name) == "Bg") continue;
@@ -196,7 +240,8 @@ TEST_F(SoundGeneratorTest, WritesTheSameBytesOnEveryRun) {
 
 TEST_F(SoundGeneratorTest, RefusesAClipListThatDiffersFromItsRecipesAndWritesNothing) {
     const char* lists[] = {
-        "Bg Fly1 Leave1 Dead Dead1 Dead2 Dead3 Twitter1 Twitter2 Lightning1 Lightning2 Quack",  // one unknown
+        "Bg Fly1 Leave1 Dead Dead1 Dead2 Dead3 Twitter1 Twitter2 Lightning1 Lightning2 Click Coin Free Finish Best "
+        "Sink Flee Quack",  // one unknown
         "Bg Fly1",                                                                              // most missing
     };
     for (const char* names : lists) {

@@ -123,4 +123,60 @@ TEST_F(TextDrawTest, AnOutlineDrawsTheSameLetterPictureAroundTheTextBeneathIt) {
     }
 }
 
+// A painter that makes outlined lines as one picture: the label is one copy of it, drawn untinted,
+// reaching the outline's width beyond where the letters alone would go.
+class BakingPainter : public test::RecordingPainter {
+public:
+    struct Asked {
+        std::string text;
+        engine::Color color, outline;
+        int spread;
+    };
+    std::vector<Asked> asked;
+    const engine::Texture* OutlinedTextTexture(std::string_view utf8, int pixelSize, engine::Color color,
+                                               engine::Color outline, int spread) override {
+        asked.push_back({std::string(utf8), color, outline, spread});
+        // sized like the letters' picture, `spread` more on every side
+        const engine::Vec2 letters = Measure(utf8, pixelSize);
+        _sizes.push_back({letters.x + 2.0f * static_cast<float>(spread), letters.y + 2.0f * static_cast<float>(spread)});
+        _handles.push_back(0);
+        return reinterpret_cast<const engine::Texture*>(&_handles.back());
+    }
+    engine::Vec2 TextureSize(const engine::Texture* t) override {
+        for (size_t i = 0; i < _handles.size(); ++i) {
+            if (reinterpret_cast<const engine::Texture*>(&_handles[i]) == t) return _sizes[i];
+        }
+        return RecordingPainter::TextureSize(t);
+    }
+
+private:
+    std::deque<char> _handles;
+    std::vector<engine::Vec2> _sizes;
+};
+
+TEST_F(TextDrawTest, AnOutlinedLineIsOnePictureWithItsColoursDrawnUntintedAroundTheLetters) {
+    engine::Text* text = nullptr;
+    Build([&](engine::Scene&, engine::SceneObject& root) {
+        text = &engine::CreateText(root, "Score", "42", 100, {400, 200});
+    });
+    text->SetOutline({40, 44, 60, 255}, 4.0f);  // 4 units: 2 pixels here
+    text->SetColor({250, 200, 20, 255});
+    BakingPainter baking;
+    canvas->Draw(baking);
+    test::RecordingPainter copies;
+    canvas->Draw(copies);  // the same label drawn as copies, for where the letters go
+    ASSERT_EQ(baking.calls.size(), 1u);
+    ASSERT_EQ(baking.asked.size(), 1u);
+    EXPECT_EQ(baking.asked[0].text, "42");
+    EXPECT_EQ(baking.asked[0].spread, 2);
+    EXPECT_TRUE(baking.asked[0].color == text->drawColor());
+    EXPECT_TRUE(baking.texts.empty()) << "no picture of the letters alone";
+    const auto& letters = copies.calls.back().dst;
+    const auto& whole = baking.calls[0].dst;
+    EXPECT_FLOAT_EQ(whole.x, letters.x - 2);
+    EXPECT_FLOAT_EQ(whole.y, letters.y - 2);
+    EXPECT_FLOAT_EQ(whole.w, letters.w + 4);
+    EXPECT_FLOAT_EQ(whole.h, letters.h + 4);
+}
+
 }  // namespace
