@@ -4,6 +4,9 @@
 #include "engine/platform/Script.h"
 #include "scenes/Scenes.h"
 
+// The flags are read without regular expressions: the library's patterns would otherwise be
+// compiled before main, on the way to the first frame.
+#define CXXOPTS_NO_REGEX
 #include <cxxopts.hpp>
 #include <fmt/format.h>
 

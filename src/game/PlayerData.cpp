@@ -42,6 +42,11 @@ int InRange(const char* key, int value, int low, int high) {
     return kept;
 }
 
+// The balance with `gold` added, within 0 and the largest whole number.
+int Banked(int total, std::int64_t gold) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{total} + gold, 0, INT_MAX));
+}
+
 }  // namespace
 
 void PlayerData::Load() {
@@ -59,13 +64,22 @@ void PlayerData::Load() {
 
 void PlayerData::Save() {
     if (curScores > bestScores) bestScores = curScores;
-    totalGold = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{totalGold} + curGold, 0, INT_MAX));
+    totalGold = Banked(totalGold, curGold);
+    _Write(curLevel, bestScores, totalGold);
+}
+
+void PlayerData::SaveFinished(int payout) {
+    _Write(curLevel < kMaxLevel ? curLevel + 1 : curLevel, std::max(bestScores, curScores),
+           Banked(totalGold, std::int64_t{curGold} + payout));
+}
+
+void PlayerData::_Write(int level, int best, int total) {
     engine::PreferenceStore& store = engine::PreferenceStore::Instance();
     store.SetInt(kCurUseBird, curUseBird);
-    store.SetInt(kCurLevel, curLevel);
-    store.SetInt(kBestScores, bestScores);
+    store.SetInt(kCurLevel, level);
+    store.SetInt(kBestScores, best);
     store.SetInt(kCurScores, curScores);
-    store.SetInt(kTotalGold, totalGold);
+    store.SetInt(kTotalGold, total);
     store.SetString(kUnlockBirdIndex, _unlockBirdIndex);
     _base.Save();
 }

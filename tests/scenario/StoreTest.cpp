@@ -109,7 +109,7 @@ TEST(Store, EveryBadStartKeepsItsOwnCopyOfTheFile) {
         WritePrefsText(dir, bad[i]);
         const auto r = scenario::Play(dir, "", {"--seconds", "0.2"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(CountLines(r.err, "starting with defaults, kept as"), 1) << r.err;
+        EXPECT_EQ(CountLines(r.err, "; kept as " + (Data(dir) / "prefs.json.bad").string()), 1) << r.err;
         EXPECT_TRUE(ReadJson(Prefs(dir)).is_object()) << "a new store is written";
     }
     EXPECT_EQ(ReadAll(Data(dir) / "prefs.json.bad"), bad[0]);
