@@ -20,10 +20,10 @@ fault store-renames-a-failed-write engine/platform/PreferenceStore.cpp \
   's/    if \(!ok\) \{\n        ::unlink\(tmp.c_str\(\)\);/    if (false) {\n        ::unlink(tmp.c_str());/' \
   'FullDisk|PreferenceStore' 'a save that could not be written whole is renamed over the store'
 fault planner-ignores-soonest-settle src/players/Planner.cpp \
-  's/alive = Step\(n\.s\[0\], n, course, frame\) && alive;/Step(n.s[0], n, course, frame);/' \
+  's/alive = Step\(n\.s\[0\], n, course, (step, mv\.stepFrames)\) && alive;/Step(n.s[0], n, course, $1);/' \
   'Planner' 'the planner ignores deaths on the way where every call settles at its soonest'
 fault planner-ignores-latest-settle src/players/Planner.cpp \
-  's/alive = Step\(n\.s\[1\], n, course, frame\);/Step(n.s[1], n, course, frame);\n                    alive = true;/' \
+  's/alive = Step\(n\.s\[1\], n, course, (step, mv\.stepFrames)\);/Step(n.s[1], n, course, $1);\n                    alive = true;/' \
   'Planner' 'the planner ignores deaths on the way where every call settles at its latest'
 fault planner-no-catch-at-horizon src/players/Planner.cpp \
   's/if \(y < kill \+ 0\.3f\) n\.margin = std::min\(n\.margin, y - kill - 0\.3f\);/(void)y;/' \
