@@ -243,21 +243,27 @@ TEST(Answers, EachAnswerSoundsForItsMomentAndNoneWithTheSoundOff) {
     for (const Case& c : {Case{"sound on", true}, Case{"sound off", false}}) {
         SCOPED_TRACE(c.name);
         {
-            // a course with no cloud and a few cages: a bird falling through a cage frees it
+            // a course of balloons and cages: kept up by a call every 2.5 s, the bird flies through
+            // the cages at the top of the sky
             const auto dir = Workdir("answers-cage");
             WritePrefs(dir, {{"$enableSound", c.sound ? 1 : 0}});
             const auto overlay = CourseOverlay(dir, "8|1");
-            scenario::Script s = RunWithCalls({3.5, 3.8, 4.1, 4.4, 6.5, 9});
-            s.Dump(15.0, dir / "fell.json");
-            const auto r = Play(dir, s.Text(), {"--seconds", "15.1", "--assets", overlay.string()});
+            std::vector<double> calls;
+            for (double t = 3.5; t < 22; t += 2.5) calls.push_back(t);
+            scenario::Script s = RunWithCalls(calls);
+            s.Dump(22.0, dir / "flown.json");
+            const auto r = Play(dir, s.Text(), {"--seconds", "22.1", "--assets", overlay.string()});
             ASSERT_EQ(r.exitCode, 0) << r.err;
-            const json fell = ReadJson(dir / "fell.json");
-            ASSERT_GE(fell["course"]["freedBirds"].get<int>(), 1) << fell["course"].dump();
-            EXPECT_EQ(Plays(fell, "Free"), c.sound ? 1 : 0) << fell["audio"].dump();
-            EXPECT_EQ(Plays(fell, "Coin"), c.sound ? 1 : 0) << "its coin landed in the counter";
+            const json flown = ReadJson(dir / "flown.json");
+            const int freed = flown["course"]["freedBirds"].get<int>();
+            ASSERT_GE(freed, 1) << "the bird freed a cage on its way: " << flown["course"].dump();
+            EXPECT_EQ(Plays(flown, "Free"), c.sound ? freed : 0) << flown["audio"].dump();
+            // each freed bird's coin flies to the counter and sounds as it lands
+            EXPECT_GE(Plays(flown, "Coin"), c.sound ? 1 : 0);
+            EXPECT_LE(Plays(flown, "Coin"), c.sound ? freed : 0);
             // the guide's skip and Play; the call buttons answer with their own sound
-            EXPECT_EQ(Plays(fell, "Click"), c.sound ? 2 : 0);
-            EXPECT_EQ(Plays(fell, "Fly1"), c.sound ? 6 : 0);
+            EXPECT_EQ(Plays(flown, "Click"), c.sound ? 2 : 0);
+            EXPECT_EQ(Plays(flown, "Fly1"), c.sound ? static_cast<int>(calls.size()) : 0);
         }
         {
             // an empty course to the finish: the finish, its coins, the payout and the new best
