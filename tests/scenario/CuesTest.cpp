@@ -186,11 +186,15 @@ TEST(Answers, EachAnswerSoundsForItsMomentAndNoneWithTheSoundOff) {
     for (const Case& c : {Case{"sound on", true}, Case{"sound off", false}}) {
         SCOPED_TRACE(c.name);
         {
-            // a course with no cloud and a few cages: a bird falling through a cage frees it
+            // a course with no cloud and a few cages: a bird falling through a cage frees it (the
+            // calls a frame after each whole time: a call acts in its press's frame, and this play
+            // was laid out when it acted a frame later, on the release)
             const auto dir = Workdir("answers-cage");
             WritePrefs(dir, {{"$enableSound", c.sound ? 1 : 0}});
             const auto overlay = CourseOverlay(dir, "8|1");
-            scenario::Script s = RunWithCalls({3.5, 3.8, 4.1, 4.4, 6.5, 9});
+            std::vector<double> calls = {3.5, 3.8, 4.1, 4.4, 6.5, 9};
+            for (double& t : calls) t += kFrame;
+            scenario::Script s = RunWithCalls(calls);
             s.Dump(15.0, dir / "fell.json");
             const auto r = Play(dir, s.Text(), {"--seconds", "15.1", "--assets", overlay.string()});
             ASSERT_EQ(r.exitCode, 0) << r.err;
