@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/BestScore.h"
 
 #include <algorithm>
 #include <climits>
@@ -93,6 +94,7 @@ void PlayerData::Clear() {
     store.SetInt(kCurScores, 0);
     store.SetInt(kTotalGold, 0);
     store.SetString(kUnlockBirdIndex, "");
+    store.SetInt(BestScore::kKey, 0);  // the best of any run goes with the rest
     _base.Save();
 }
 
