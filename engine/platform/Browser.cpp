@@ -118,6 +118,7 @@ void MountStorage() {
                 }
             };
             if (!stored) {
+                Module.flockupNoStorage = true;
                 tell('none', 'This browser keeps no storage for this page: the game plays, but nothing is saved.');
                 waiting = 1;
                 ready();
@@ -182,7 +183,19 @@ void MountStorage() {
 
 bool StorageReady() { return EM_ASM_INT({ return Module.flockupStoreReady | 0; }) != 0; }
 
-bool SavedElsewhere() { return EM_ASM_INT({ return Module.flockupElsewhere ? 1 : 0; }) != 0; }
+// Why this copy saves nothing, when it does not: "" while it saves.
+const char* NotSavingReason() {
+    switch (EM_ASM_INT({
+        if (Module.flockupElsewhere) return 1;
+        if (Module.flockupSavesHere) return 0;
+        return Module.flockupNoStorage ? 3 : 2;
+    })) {
+        case 1: return "another copy of the game is open in this browser";
+        case 2: return "the browser does not let this page keep its storage";
+        case 3: return "this browser keeps no storage for this page";
+        default: return "";
+    }
+}
 
 void Persist() {
     EM_ASM({
@@ -209,14 +222,16 @@ void OneFrame(void*) {
             p.config.height = static_cast<int>(h);
         }
         PreferenceStore::Instance().SetFlushListener(Persist);
-        if (SavedElsewhere()) {
-            Log::Warning("preferences: another copy of the game is running in this browser; this copy reads what is "
-                         "saved there but saves nothing");
-        }
         if (!p.app->Init(p.config, std::move(p.script))) {
             Log::Error("the game cannot start in this browser");
             emscripten_cancel_main_loop();
             TellPageEnded();
+            return;
+        }
+        // As a second native copy does: the title says it, the log too.
+        if (const std::string why = NotSavingReason(); !why.empty()) {
+            PreferenceStore::Instance().SaveNothing(why);
+            Log::Warning("preferences: {}; this copy reads what is saved there but saves nothing", why);
         }
         return;
     }

@@ -71,6 +71,12 @@ public:
     bool savesToDisk() const { return !_file.empty() && !_readOnly; }
     // Why this copy saves nothing, in a few words for the player; empty while it saves.
     const std::string& notSavingReason() const { return _readOnlyReason; }
+    // The platform's word, after Open, that this copy must save nothing (another tab of the page
+    // saves, or the browser keeps no storage): values are still read and set, Flush writes nothing.
+    void SaveNothing(std::string reason) {
+        _readOnly = true;
+        _readOnlyReason = std::move(reason);
+    }
     // The notice the player should see once: what a damaged store was restored to, or that a save
     // failed (the first failure after a save that worked). Empty when there is none; taking clears it.
     std::string TakeNotice() { return std::exchange(_notice, std::string()); }

@@ -567,9 +567,12 @@ async function savingHonest(browser, url) {
       // a second tab reads what is saved and saves nothing, and says so; the first goes on saving
       const second = await openGame(context, url);
       const told = await poll(second.page, () => flockup.told().kinds.elsewhere, null, 5000);
-      check(!!told, `a second tab says it plays without saving ("${told}")`);
+      const title = (await dump(second.page)).title;
+      check(!!told && !!title && /does not save/.test(title.notSaving || ''),
+        `a second tab says it plays without saving ("${told}"; its title: "${title && title.notSaving}")`);
       const first = await page.evaluate(() => flockup.told().kinds);
-      check(!first.elsewhere, 'the first tab says nothing of the kind');
+      const firstTitle = (await dump(page)).title;
+      check(!first.elsewhere && firstTitle && firstTitle.notSaving === null, 'the first tab says nothing of the kind');
       const cdp2 = await context.newCDPSession(second.page);
       await touch(second.page, cdp2, 'soundToggle');
       await waitForState(second.page, (d) => d.settings.enableSound === true, 'the second tab\'s sound on');
