@@ -17,8 +17,8 @@ constexpr int kMaxTenths = PlanResult::kMaxSteps;
 // Up to kFineTenths every frame is checked; up to kMidTenths every kMidFrames frames; beyond, a tap
 // only every kFarTenths tenths, checked every tenth. A coarse step checks everything the bird passes
 // in it (the whole height it spans against every cloud in reach at any of its frames).
-constexpr int kFineTenths = 20;
-constexpr int kMidTenths = 40;
+constexpr int kFineTenths = 40;
+constexpr int kMidTenths = 60;
 constexpr int kMidFrames = 3;
 constexpr int kFarTenths = 2;
 constexpr int kMaxTenthsPerMove = kFarTenths;
