@@ -4,6 +4,9 @@
 #include "engine/platform/Script.h"
 #include "scenes/Scenes.h"
 
+// The flags are read without regular expressions: the library's patterns would otherwise be
+// compiled before main, on the way to the first frame.
+#define CXXOPTS_NO_REGEX
 #include <cxxopts.hpp>
 #include <fmt/format.h>
 
@@ -24,17 +27,31 @@ int BadUsage(const std::string& message) {
     return kBadUsage;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    if (path == "-") {
-        out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+// A script longer than this, or of more lines, is refused: an endless one (/dev/zero, a pipe from
+// `yes`) would otherwise grow until the memory runs out.
+constexpr size_t kMaxScriptBytes = 64u * 1024 * 1024;
+constexpr size_t kMaxScriptLines = 1000000;
+
+enum class ReadScript { Ok, Unreadable, TooLong };
+
+ReadScript ReadAll(const std::string& path, std::string& out) {
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) return ReadScript::Unreadable;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return static_cast<bool>(in) || in.eof();
+    std::istream& in = path == "-" ? std::cin : file;
+    out.clear();
+    size_t lines = 0;
+    char buffer[64 * 1024];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const auto got = static_cast<size_t>(in.gcount());
+        lines += static_cast<size_t>(std::count(buffer, buffer + got, '\n'));
+        if (out.size() + got > kMaxScriptBytes || lines > kMaxScriptLines) return ReadScript::TooLong;
+        out.append(buffer, got);
+    }
+    return in.bad() ? ReadScript::Unreadable : ReadScript::Ok;
 }
 
 // The flags: their name, the name of their value ("" for none) and what they do.
@@ -203,8 +220,11 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_directory(config.scriptPath, ec)) {
             return BadUsage(fmt::format("the script '{}' is a folder, not a file", config.scriptPath));
         }
-        if (!ReadAll(config.scriptPath, text)) {
-            return BadUsage(fmt::format("cannot read the script '{}'", config.scriptPath));
+        const ReadScript read = ReadAll(config.scriptPath, text);
+        if (read == ReadScript::Unreadable) return BadUsage(fmt::format("cannot read the script '{}'", config.scriptPath));
+        if (read == ReadScript::TooLong) {
+            return BadUsage(fmt::format("the script '{}' is longer than {} MiB or {} lines", config.scriptPath,
+                                        kMaxScriptBytes / (1024 * 1024), kMaxScriptLines));
         }
         engine::ScriptParse parsed = engine::ParseScript(text);
         if (!parsed.ok()) return BadUsage(fmt::format("script {}: {}", config.scriptPath, parsed.error));

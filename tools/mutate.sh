@@ -7,6 +7,7 @@
 #   tools/mutate.sh           every fault
 #   tools/mutate.sh NAME...   only these (tools/mutate.sh --list names them)
 #   FLOCKUP_JOBS              compile and test jobs (default 4, at most 4)
+#   FLOCKUP_MUTATE_KEEP=1     keep the copy, its build and each fault's test output (NAME.txt) there
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -78,7 +79,11 @@ done
 jobs="${FLOCKUP_JOBS:-4}"
 [ "$jobs" -le 4 ] || jobs=4
 work=$(mktemp -d "${TMPDIR:-/tmp}/flockup-mutate.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [ "${FLOCKUP_MUTATE_KEEP:-0}" = 1 ]; then
+  trap 'echo "== mutate: kept $work"' EXIT
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 tree="$work/tree"
 build="$tree/build"
 mkdir -p "$tree"

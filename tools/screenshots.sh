@@ -96,7 +96,36 @@ shoot cloud "2.2 tap clickPlay
 11.7 quit
 " --assets "$work/overlay"
 
-for f in loading guide guide2 title shop chosen play pause death result finish finish_result; do
+# Left alone after the fly-in, the bird warns in the last moments of its hold: it flashes under a
+# sinking mark (at the warning's reddest).
+shoot warn "2.2 tap clickPlay
+2.5 tap startClick
+5.52 shot $out/warn.png
+5.6 quit
+"
+
+# A tower of six: the count stands out while birds hang below the view; a storm cloud low on the
+# first row takes a helper, and the others flee under fright marks.
+{
+  echo "ID,Param1,Param2,Param3,Param4,Param5,Weight,DifficultLevel"
+  echo "100,0,0,0,0,0,1,0"
+  echo "101,3|4;-20|0,0,0,0,0,1,0"
+  for id in 201 301; do echo "$id,$row,1,0"; done
+} > "$work/overlay/Config/Barrier.csv"
+shoot flee "2.2 tap clickPlay
+2.5 tap startClick
+3.5 tap callButton
+3.8 tap callButton
+4.1 tap callButton
+4.4 tap callButton
+6.5 tap callButton
+9 tap callButton
+10.5 shot $out/tower.png
+11.8 shot $out/flee.png
+11.9 quit
+" --assets "$work/overlay"
+
+for f in loading guide guide2 title shop chosen play pause death result finish finish_result warn tower flee; do
   [ -s "$out/$f.png" ] || { echo "no $f.png was written"; exit 1; }
 done
 echo "screenshots written to $out"

@@ -38,9 +38,15 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$build/native-configure.log" 2>&1 ||
     { cat "$build/native-configure.log" >&2; exit 1; }
 fi
-cmake --build "$native" -j"$jobs" --target flockup_sounds
+cmake --build "$native" -j"$jobs" --target flockup_sounds flockup_webicon
 ./tools/web/pack.sh "$build" "$native/assets/AudioClip"
 site="$build/site"
+# The icons an installed page shows, drawn from the game's icon; then the page, its service worker
+# and its manifest, told each file's version.
+cp assets/Sprite/icon.svg "$site/icon.svg"
+"$native/tools/webicon/flockup_webicon" assets/Sprite/icon.svg "$site" \
+  icon-192.png=192 icon-512.png=512 apple-touch-icon.png=180
+node tools/web/site.mjs "$site" engine/platform/web
 for f in flockup.wasm flockup.js flockup.data.js flockup.data; do
   printf '%-18s %6d KB  %6d KB gzipped\n' "$f" "$(($(stat -c %s "$site/$f") / 1024))" \
     "$(($(gzip -9 -c "$site/$f" | wc -c) / 1024))"

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 namespace engine {
@@ -28,6 +29,23 @@ constexpr bool kBrowserPacesFrames = true;
 #else
 constexpr bool kBrowserPacesFrames = false;
 #endif
+
+// Set by SIGTERM, SIGINT or SIGHUP (a phone or a desktop ending the game): the next frame quits the
+// way closing the window does, so what the player earned is saved first.
+volatile std::sig_atomic_t g_endSignal = 0;
+
+void OnEndSignal(int signal) { g_endSignal = signal; }
+
+void CatchEndSignals() {
+#ifndef __EMSCRIPTEN__
+    // SDL's own handlers cover two of the three, and only with a window: ours cover every mode.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+#endif
+}
 
 double NowSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -60,6 +78,7 @@ std::vector<std::filesystem::path> App::AssetRoots() {
 bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
     _exitStatus = 0;
     _config = config;
+    CatchEndSignals();
     if (config.headless) {
         // Without these SDL picks an offscreen GL driver and a real audio device.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -94,6 +113,11 @@ bool App::Frame() {
     if (!_running) return false;
     World& world = World::Get();
     if (!Window::PollEvents()) world.Quit();
+    if (g_endSignal != 0) {
+        Log::Info("signal {} received: quitting as the window's close does", static_cast<int>(g_endSignal));
+        g_endSignal = 0;
+        world.Quit();
+    }
     if (world.quitRequested()) return false;
 
     float dt = kHeadlessFrame;

@@ -6,6 +6,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Automation.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
 #include <emscripten.h>
@@ -34,47 +35,154 @@ Pending& P() {
 
 // Mounts the persistent folder and starts loading it; Module.flockupStoreReady is set when done.
 // Module.flockupPersist() saves it, one save at a time (a save asked for meanwhile runs after).
+// One tab saves: the first to take the page's lock; another reads what is saved and saves nothing
+// (Module.flockupElsewhere). A save that fails, a storage the browser refuses and a browser without
+// one are each told to the player once (Module.onFlockupStorage) and the game goes on; after a read
+// that failed nothing is written, so that a passing fault cannot replace the saved progress.
 void MountStorage() {
     EM_ASM(
         {
             var root = UTF8ToString($0);
+            var tell = function(kind, text) {
+                if (Module.onFlockupStorage) Module.onFlockupStorage(kind, text);
+            };
+            // How long a save or a read may take before it counts as failed.
+            var patienceMs = 5000;
             Module.flockupStoreReady = 0;
+            Module.flockupSavesHere = false;
+            Module.flockupElsewhere = false;
             try {
                 FS.mkdir(root);
             } catch (e) {
             }
-            FS.mount(IDBFS, {}, root);
+            var stored = false;
+            try {
+                stored = typeof indexedDB !== 'undefined' && !!indexedDB;
+                if (stored) FS.mount(IDBFS, {}, root);
+            } catch (e) {
+                stored = false;
+            }
+            var waiting = 2;
+            var readable = false;
+            var owner = false;
+            var ready = function() {
+                if (--waiting > 0) return;
+                Module.flockupSavesHere = stored && readable && owner;
+                Module.flockupStoreReady = 1;
+            };
             Module.flockupPersist = function() {
+                if (!Module.flockupSavesHere) return;
                 if (Module.flockupSaving) {
                     Module.flockupSaveAgain = true;
                     return;
                 }
                 Module.flockupSaving = true;
-                FS.syncfs(false, function(err) {
+                var finished = false;
+                var guard = 0;
+                var end = function(err) {
+                    if (finished) return;
+                    finished = true;
+                    clearTimeout(guard);
+                    Module.flockupSaveAborted = null;
                     Module.flockupSaving = false;
-                    if (err) console.warn('flockup: progress not saved: ' + err);
+                    if (!err) Module.flockupSaves = (Module.flockupSaves | 0) + 1;
+                    if (err) {
+                        var name = (err && err.name) || "";
+                        var why = String((err && err.message) || err);
+                        console.warn('flockup: progress not saved: ' + name + ' ' + why);
+                        var full = function() {
+                            tell('full', "Progress is not saved: the browser's storage for this game is full. The game goes on.");
+                        };
+                        if (/quota/i.test(name + why)) {
+                            full();
+                        } else if (navigator.storage && navigator.storage.estimate) {
+                            navigator.storage.estimate().then(function(e) {
+                                if (e.quota && e.usage >= e.quota * 0.9) full();
+                                else tell('lost', 'Progress is not saved: the browser refused (' + (name || why) + '). The game goes on.');
+                            }, function() { tell('lost', 'Progress is not saved. The game goes on.'); });
+                        } else {
+                            tell('lost', 'Progress is not saved. The game goes on.');
+                        }
+                    }
                     if (Module.flockupSaveAgain) {
                         Module.flockupSaveAgain = false;
                         Module.flockupPersist();
                     }
-                });
+                };
+                guard = setTimeout(function() { end(new Error('the browser did not finish the save')); }, patienceMs);
+                Module.flockupSaveAborted = end;
+                try {
+                    FS.syncfs(false, end);
+                } catch (e) {
+                    end(e);
+                }
             };
-            var save = function() {
-                if (Module.flockupStoreReady) Module.flockupPersist();
+            if (!stored) {
+                tell('none', 'This browser keeps no storage for this page: the game plays, but nothing is saved.');
+                waiting = 1;
+                ready();
+                return;
+            }
+            // The tab that holds the lock saves, as long as it lives.
+            if (navigator.locks && navigator.locks.request) {
+                navigator.locks
+                    .request('flockup-progress', {ifAvailable : true}, function(lock) {
+                        if (!lock) {
+                            Module.flockupElsewhere = true;
+                            tell('elsewhere', 'Flockup is already open in another tab: this one plays, but saves nothing.');
+                            ready();
+                            return null;
+                        }
+                        owner = true;
+                        ready();
+                        return new Promise(function() {});
+                    })
+                    .catch(function() {
+                        owner = true;
+                        ready();
+                    });
+            } else {
+                owner = true;
+                ready();
+            }
+            var read = false;
+            var readDone = function(err) {
+                if (read) return;
+                read = true;
+                if (err) {
+                    console.warn('flockup: saved progress cannot be read: ' + ((err && err.message) || err));
+                    tell('blocked', 'The browser does not let this page use its storage: the game plays, but nothing is saved.');
+                } else {
+                    readable = true;
+                    // A save the browser aborts (a full storage does) ends with its reason at once.
+                    var db = IDBFS.dbs && IDBFS.dbs[root];
+                    if (db && !db.flockupWatched) {
+                        var transaction = db.transaction.bind(db);
+                        db.transaction = function(stores, mode) {
+                            var t = transaction(stores, mode);
+                            t.addEventListener('abort', function() {
+                                if (Module.flockupSaveAborted) Module.flockupSaveAborted(t.error || new Error('the save was aborted'));
+                            });
+                            return t;
+                        };
+                        db.flockupWatched = true;
+                    }
+                }
+                ready();
             };
-            document.addEventListener('visibilitychange', function() {
-                if (document.visibilityState === 'hidden') save();
-            });
-            window.addEventListener('pagehide', save);
-            FS.syncfs(true, function(err) {
-                if (err) console.warn('flockup: saved progress cannot be read: ' + err);
-                Module.flockupStoreReady = 1;
-            });
+            setTimeout(function() { readDone(new Error('the browser did not answer')); }, patienceMs);
+            try {
+                FS.syncfs(true, readDone);
+            } catch (e) {
+                readDone(e);
+            }
         },
         kStorageRoot);
 }
 
 bool StorageReady() { return EM_ASM_INT({ return Module.flockupStoreReady | 0; }) != 0; }
+
+bool SavedElsewhere() { return EM_ASM_INT({ return Module.flockupElsewhere ? 1 : 0; }) != 0; }
 
 void Persist() {
     EM_ASM({
@@ -101,6 +209,10 @@ void OneFrame(void*) {
             p.config.height = static_cast<int>(h);
         }
         PreferenceStore::Instance().SetFlushListener(Persist);
+        if (SavedElsewhere()) {
+            Log::Warning("preferences: another copy of the game is running in this browser; this copy reads what is "
+                         "saved there but saves nothing");
+        }
         if (!p.app->Init(p.config, std::move(p.script))) {
             Log::Error("the game cannot start in this browser");
             emscripten_cancel_main_loop();
@@ -122,6 +234,13 @@ std::string& Scratch() {
 
 }  // namespace
 
+void SetAway(bool away) {
+    Window::SetAway(away);
+    // Whatever the player leaves behind is kept: the store is written and copied to the browser's
+    // storage (the flush asks for the copy).
+    if (away && P().started) PreferenceStore::Instance().Flush();
+}
+
 int Run(App& app, const AppConfig& config, std::vector<ScriptCommand> script) {
     Pending& p = P();
     p.app = &app;
@@ -138,6 +257,10 @@ int Run(App& app, const AppConfig& config, std::vector<ScriptCommand> script) {
 // ---- What the page may call (exported).
 
 extern "C" {
+
+// The page's word that the player has left (hidden, without the focus, held upright: 1) or is back
+// (0): away, the run pauses and the game saves; nothing is drawn until the player is back.
+EMSCRIPTEN_KEEPALIVE void flockup_away(int away) { engine::browser::SetAway(away != 0); }
 
 // The state as JSON, the same as a script's dump.
 EMSCRIPTEN_KEEPALIVE const char* flockup_dump() {
@@ -170,6 +293,7 @@ EMSCRIPTEN_KEEPALIVE const char* flockup_locate(const char* name) {
 
 namespace engine::browser {
 int Run(App&, const AppConfig&, std::vector<ScriptCommand>) { return 1; }
+void SetAway(bool) {}
 }  // namespace engine::browser
 
 #endif

@@ -2,7 +2,7 @@
 // The browser as the platform of the WebAssembly build. The page owns the loop: the app's frame runs
 // from the browser's animation callback, never from a loop of its own. The preference folder lives in
 // the browser's persistent storage (IndexedDB), loaded before the app starts and saved after each
-// flush of the store and whenever the page is hidden. The page reads the state and finds controls
+// flush of the store; the page says when the player leaves, and the store is flushed then. The page reads the state and finds controls
 // through the exported functions below. Natively none of this is built into the game.
 #include "engine/platform/AppConfig.h"
 #include "engine/platform/Script.h"
@@ -17,6 +17,10 @@ namespace browser {
 
 // Starts the app in the page and returns at once; the page lives on after main returns.
 int Run(App& app, const AppConfig& config, std::vector<ScriptCommand> script);
+
+// The player has left the page or is back (the page says which): away, the run pauses and the game
+// saves.
+void SetAway(bool away);
 
 }  // namespace browser
 }  // namespace engine

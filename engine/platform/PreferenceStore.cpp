@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -113,6 +114,7 @@ public:
     std::vector<std::string> dropLines;  // one per entry named
     size_t dropped = 0;                  // every entry dropped, named or not
     bool notAnObject = false;
+    std::string lastKept;  // the key of the entry kept last
 
     bool null() override { return Unreadable("null"); }
     bool boolean(bool val) override { return Keep(StoredValue(val ? 1 : 0)); }
@@ -188,7 +190,14 @@ private:
         if (values.size() >= PreferenceStore::kMaxEntries && values.count(_key) == 0) {
             return Unreadable(fmt::format("past the first {} entries", PreferenceStore::kMaxEntries));
         }
+        const std::string* text = std::get_if<std::string>(&value);
+        const size_t bytes = _key.size() + (text ? text->size() : 0);
+        if (values.count(_key) == 0 && bytes + _bytes > PreferenceStore::kMaxTotalBytes) {
+            return Unreadable(fmt::format("past the store's first {} bytes", PreferenceStore::kMaxTotalBytes));
+        }
+        if (values.count(_key) == 0) _bytes += bytes;
         values[_key] = std::move(value);
+        lastKept = _key;
         return true;
     }
     bool Unreadable(const std::string& what) {
@@ -204,9 +213,122 @@ private:
     }
 
     int _depth = 0;
+    size_t _bytes = 0;
     std::string _key;
     std::string _error;
 };
+
+// What a store file gave.
+struct StoreFile {
+    enum class Kind { Missing, Fine, Damaged } kind = Kind::Missing;
+    std::string damage;  // what is wrong with a damaged file, for the log
+    std::map<std::string, StoredValue> values;
+    std::vector<std::string> dropLines;
+    size_t dropped = 0;
+};
+
+// Reads a whole file that is a regular file, never blocking on anything else (a FIFO), and at most
+// `limit` bytes of it. False with `error` set when it is no regular file or cannot be read.
+bool ReadRegularFile(const fs::path& path, size_t limit, std::string& out, bool& cut, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a file";
+        return false;
+    }
+    out.clear();
+    cut = false;
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = ErrnoText(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        const size_t room = limit - out.size();
+        out.append(buffer, std::min(room, static_cast<size_t>(n)));
+        if (static_cast<size_t>(n) > room) {
+            cut = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+void Gather(StoreFile& into, StoreReader& reader) {
+    for (auto& [key, value] : reader.values) into.values.insert_or_assign(key, std::move(value));
+    into.dropped += reader.dropped;
+    for (std::string& line : reader.dropLines) {
+        if (into.dropLines.size() < StoreReader::kNamedDrops) into.dropLines.push_back(std::move(line));
+    }
+}
+
+// Every entry of a damaged store text that can still be read. The game writes one entry a line, so
+// each whole line is read on its own and damage costs only the lines it touched; a text on one line
+// keeps the entries before the damage (not the last of them when the text has no end: it may be cut).
+void Salvage(StoreFile& file, StoreReader& prefix, const std::string& text) {
+    if (text.find('\n') == std::string::npos) {
+        const size_t last = text.find_last_not_of(" \t\r\n");
+        if (last == std::string::npos || text[last] != '}') prefix.values.erase(prefix.lastKept);
+        Gather(file, prefix);
+        return;
+    }
+    size_t begin = 0;
+    while (true) {
+        const size_t end = text.find('\n', begin);
+        if (end == std::string::npos) break;  // an unfinished last line may be cut
+        std::string_view line(text.data() + begin, end - begin);
+        begin = end + 1;
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+        if (!line.empty() && line.front() == '{') line.remove_prefix(1);
+        if (!line.empty() && line.back() == '}') line.remove_suffix(1);
+        if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+        if (line.empty() || line.front() != '"') continue;
+        StoreReader one;
+        const std::string entry = "{" + std::string(line) + "}";
+        if (nlohmann::json::sax_parse(entry, &one) && !one.notAnObject) Gather(file, one);
+    }
+}
+
+StoreFile ReadStoreFile(const fs::path& path) {
+    StoreFile file;
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !fs::is_symlink(path, ec)) return file;
+    file.kind = StoreFile::Kind::Damaged;
+    std::string text;
+    bool cut = false;
+    std::string error;
+    if (!ReadRegularFile(path, PreferenceStore::kMaxFileBytes, text, cut, error)) {
+        file.damage = error == "not a file" ? "is not a file" : fmt::format("cannot be read ({})", error);
+        return file;
+    }
+    StoreReader reader;
+    const bool parsed = nlohmann::json::sax_parse(text, &reader);
+    if (reader.notAnObject) {
+        file.damage = "is not a JSON object";
+        return file;
+    }
+    if (!parsed || cut) {
+        file.damage = cut ? fmt::format("is longer than {} bytes", PreferenceStore::kMaxFileBytes)
+                          : fmt::format("is not valid JSON ({})", reader.error());
+        Salvage(file, reader, text);
+        return file;
+    }
+    file.kind = StoreFile::Kind::Fine;
+    Gather(file, reader);
+    return file;
+}
 
 bool WriteAll(int fd, const std::string& data) {
     const char* p = data.data();
@@ -246,6 +368,8 @@ std::map<std::string, FolderLock>& FolderLocks() {
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kTmpSuffix = ".tmp";
 constexpr const char* kBadSuffix = ".bad";
+// What LockFolder says when the lock is held elsewhere.
+constexpr const char* kAnotherCopy = "another copy";
 
 // The number of a kept copy's name: 0 for prefs.json.bad, n for prefs.json.bad.n; nothing for any
 // other name.
@@ -276,6 +400,9 @@ bool PreferenceStore::Open(const fs::path& folder) {
     _values.clear();
     _reported.clear();
     _readOnly = false;
+    _readOnlyReason.clear();
+    _notice.clear();
+    _failNoticed = false;
     _folder = folder;
     _file = folder / kFileName;
     std::error_code ec;
@@ -285,12 +412,20 @@ bool PreferenceStore::Open(const fs::path& folder) {
                    ec ? ec.message() : "not a folder");
         return false;
     }
-    if (!LockFolder()) {
-        // The other copy saves; this one must neither write nor tidy what it finds.
+    if (const std::string why = LockFolder(); !why.empty()) {
+        // The other copy saves (or may): this one must neither write nor tidy what it finds.
         _readOnly = true;
-        Log::Warning("preferences: another copy of the game is running on {}; this copy reads what is saved there "
-                     "but saves nothing",
-                     folder.string());
+        if (why == kAnotherCopy) {
+            _readOnlyReason = "another copy of the game is running";
+            Log::Warning("preferences: another copy of the game is running on {}; this copy reads what is saved "
+                         "there but saves nothing",
+                         folder.string());
+        } else {
+            _readOnlyReason = "its save folder cannot be locked";
+            Log::Warning("preferences: {}; this copy reads what is saved in {} but saves nothing, as a second copy "
+                         "would",
+                         why, folder.string());
+        }
     } else {
         RemoveUnfinishedSaves();
     }
@@ -298,7 +433,7 @@ bool PreferenceStore::Open(const fs::path& folder) {
     return true;
 }
 
-bool PreferenceStore::LockFolder() {
+std::string PreferenceStore::LockFolder() {
     fs::path lockFile = _file;
     lockFile += kLockSuffix;
     std::error_code ec;
@@ -308,23 +443,27 @@ bool PreferenceStore::LockFolder() {
     if (auto it = locks.find(key); it != locks.end()) {
         ++it->second.users;
         _lockKey = key;
-        return true;
+        return {};
     }
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        // A folder we cannot write: saving fails anyway, with its own line; reading goes on.
-        return true;
+    // Never through a link (it would create or lock a file elsewhere), never blocking on a FIFO.
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return fmt::format("the lock file {} cannot be opened: {}", lockFile.string(), ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fmt::format("the lock file {} is not a file", lockFile.string());
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         // Only a lock held elsewhere means another copy; a file system without locks is no reason
         // to stop saving.
-        return error != EWOULDBLOCK;
+        if (error == EWOULDBLOCK) return kAnotherCopy;
+        return {};
     }
     locks[key] = FolderLock{fd, 1};
     _lockKey = key;
-    return true;
+    return {};
 }
 
 void PreferenceStore::UnlockFolder() {
@@ -356,41 +495,40 @@ void PreferenceStore::RemoveUnfinishedSaves() {
 }
 
 void PreferenceStore::Load() {
-    std::error_code ec;
-    if (!fs::exists(_file, ec)) return;
-    if (!fs::is_regular_file(_file, ec)) {
-        SetAside("is not a file");
-        return;
-    }
-
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) {
-        SetAside("cannot be read");
-        return;
-    }
-    StoreReader reader;
-    const bool parsed = nlohmann::json::sax_parse(in, &reader);
-    if (in.bad()) {
-        SetAside("cannot be read");
-        return;
-    }
-    in.close();
-    if (reader.notAnObject) {
-        SetAside("is not a JSON object");
-        return;
-    }
-    if (!parsed) {
-        SetAside(fmt::format("is not valid JSON ({})", reader.error()));
-        return;
-    }
-    _values = std::move(reader.values);
-    for (const std::string& line : reader.dropLines) {
+    StoreFile file = ReadStoreFile(_file);
+    if (file.kind == StoreFile::Kind::Missing) return;
+    _values = std::move(file.values);
+    for (const std::string& line : file.dropLines) {
         Log::Warning("preferences file {}: {}, which cannot be read; entry dropped", _file.string(), line);
     }
-    if (reader.dropped > reader.dropLines.size()) {
+    if (file.dropped > file.dropLines.size()) {
         Log::Warning("preferences file {}: {} more entries that cannot be read dropped", _file.string(),
-                     reader.dropped - reader.dropLines.size());
+                     file.dropped - file.dropLines.size());
     }
+    if (file.kind == StoreFile::Kind::Fine) return;
+
+    // Damaged: what it lost comes from the copy of the last store written.
+    const size_t salvaged = _values.size();
+    size_t restored = 0;
+    const StoreFile backup = ReadStoreFile(_folder / kBackupName);
+    if (backup.kind == StoreFile::Kind::Fine) {
+        for (const auto& [key, value] : backup.values) restored += _values.emplace(key, value).second ? 1 : 0;
+    }
+    std::string kept;
+    if (backup.kind == StoreFile::Kind::Fine) {
+        kept = fmt::format("{} entries read from it, {} restored from {}", salvaged, restored, kBackupName);
+    } else {
+        kept = fmt::format("{} entries read from it, no backup copy to restore the rest from", salvaged);
+    }
+    const bool keptAside = SetAside(file.damage, kept);
+    if (_values.empty()) return;
+    if (backup.kind == StoreFile::Kind::Fine) {
+        _notice = "Your saved progress was damaged and has been restored from its backup";
+    } else {
+        _notice = fmt::format("Your saved progress was damaged: {} of its entries could be restored", salvaged);
+    }
+    // The damaged file is gone from its place: what was restored is saved at once.
+    if (keptAside) Flush();
 }
 
 bool PreferenceStore::KeepAside(fs::path& kept, std::string& error) {
@@ -424,25 +562,69 @@ bool PreferenceStore::KeepAside(fs::path& kept, std::string& error) {
     return true;
 }
 
-void PreferenceStore::SetAside(const std::string& reason) {
-    _values.clear();
+bool PreferenceStore::SetAside(const std::string& reason, const std::string& kept) {
     if (_readOnly) {
-        Log::Warning("preferences file {} {}; starting with defaults, leaving it to the copy of the game that "
-                     "holds the folder",
-                     _file.string(), reason);
-        return;
+        Log::Warning("preferences file {} {}; {}; leaving it to the copy of the game that holds the folder",
+                     _file.string(), reason, kept);
+        return false;
     }
-    fs::path kept;
+    fs::path copy;
     std::string error;
-    if (!KeepAside(kept, error)) {
-        // Writing now would replace the only copy of the player's progress with defaults.
+    if (!KeepAside(copy, error)) {
+        // Writing now would replace the player's progress with what could be read of it.
         _readOnly = true;
-        Log::Error("preferences file {} {}; it could not be kept aside ({}), so this run starts with defaults "
-                   "and saves nothing, leaving the file as it is",
-                   _file.string(), reason, error);
-        return;
+        _readOnlyReason = "its saved progress is damaged";
+        Log::Error("preferences file {} {}; {}; it could not be kept aside ({}), so this run saves nothing, leaving "
+                   "the file as it is",
+                   _file.string(), reason, kept, error);
+        return false;
     }
-    Log::Warning("preferences file {} {}; starting with defaults, kept as {}", _file.string(), reason, kept.string());
+    Log::Warning("preferences file {} {}; {}; kept as {}", _file.string(), reason, kept, copy.string());
+    return true;
+}
+
+bool PreferenceStore::WriteReplacing(const fs::path& target, const std::string& text, std::string& error) {
+    // A new file of this process and this save alone, created exclusively: another copy's or an
+    // earlier save's unfinished file, or anything planted under the name (a link, a FIFO), is never
+    // opened; the next name is taken instead.
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = _file;
+        tmp += fmt::format(".{}-{}{}", static_cast<long>(::getpid()), ++_saves, kTmpSuffix);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = fmt::format("cannot create {}: {}", tmp.string(), ErrnoText(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, text);
+    int code = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        error = fmt::format("cannot write {}: {}", tmp.string(), ErrnoText(code));
+        return false;
+    }
+    if (_failPoint == FailPoint::BeforeRename) {
+        error = "test fail point";
+        return false;
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        code = errno;
+        ::unlink(tmp.c_str());
+        error = fmt::format("cannot replace {}: {}", target.string(), ErrnoText(code));
+        return false;
+    }
+    return true;
 }
 
 bool PreferenceStore::Flush() {
@@ -450,43 +632,24 @@ bool PreferenceStore::Flush() {
     if (_readOnly) return false;
     const std::string text =
         Snapshot().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    // A name of this process and this save alone: another copy's or an earlier save's unfinished
-    // file is never touched.
-    fs::path tmp = _file;
-    tmp += fmt::format(".{}-{}{}", static_cast<long>(::getpid()), ++_saves, kTmpSuffix);
-
     std::error_code ec;
     fs::create_directories(_folder, ec);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("preferences not saved: cannot create {}: {}", tmp.string(), ErrnoText(errno));
+    std::string error;
+    if (!WriteReplacing(_file, text, error)) {
+        if (_failPoint == FailPoint::BeforeRename) {
+            Log::Warning("preferences: stopped before replacing {} (test fail point)", _file.string());
+            return false;
+        }
+        Log::Error("preferences not saved: {}", error);
+        if (!_failNoticed) {
+            _failNoticed = true;
+            _notice = "Your progress could not be saved";
+        }
         return false;
     }
-    bool ok = WriteAll(fd, text);
-    int error = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Log::Error("preferences not saved: cannot write {}: {}", tmp.string(), ErrnoText(error));
-        return false;
-    }
-    if (_failPoint == FailPoint::BeforeRename) {
-        Log::Warning("preferences: stopped before replacing {} (test fail point)", _file.string());
-        return false;
-    }
-    if (::rename(tmp.c_str(), _file.c_str()) != 0) {
-        error = errno;
-        ::unlink(tmp.c_str());
-        Log::Error("preferences not saved: cannot replace {}: {}", _file.string(), ErrnoText(error));
-        return false;
-    }
+    _failNoticed = false;
+    // The backup copy follows; a kill between the two leaves it one save behind, which is fine.
+    if (!WriteReplacing(_folder / kBackupName, text, error)) Log::Warning("preferences backup not written: {}", error);
     SyncFolder(_folder);
     if (_flushed) _flushed();
     return true;
@@ -543,11 +706,25 @@ nlohmann::json PreferenceStore::Snapshot() const {
     return doc;
 }
 
+bool PreferenceStore::Fits(const std::string& key, size_t bytes) const {
+    size_t total = key.size() + bytes;
+    for (const auto& [k, v] : _values) {
+        if (k == key) continue;
+        const std::string* text = std::get_if<std::string>(&v);
+        total += k.size() + (text ? text->size() : 0);
+    }
+    if (total <= kMaxTotalBytes) return true;
+    Log::Warning("preferences: \"{}\" would take the store past {} bytes; value not stored", KeyShown(key),
+                 kMaxTotalBytes);
+    return false;
+}
+
 void PreferenceStore::SetInt(const std::string& key, int value) {
     if (!IsValidUtf8(key)) {
         Log::Warning("preferences: key is not valid UTF-8; value not stored");
         return;
     }
+    if (_values.count(key) == 0 && !Fits(key, 0)) return;
     _values[key] = value;
 }
 
@@ -560,6 +737,7 @@ void PreferenceStore::SetFloat(const std::string& key, float value) {
         Log::Warning("preferences: {} for \"{}\" is not a finite number; value not stored", value, key);
         return;
     }
+    if (_values.count(key) == 0 && !Fits(key, 0)) return;
     _values[key] = value;
 }
 
@@ -572,6 +750,7 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
         Log::Warning("preferences: text for \"{}\" is not valid UTF-8; value not stored", key);
         return;
     }
+    if (!Fits(key, value.size())) return;
     _values[key] = value;
 }
 

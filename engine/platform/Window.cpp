@@ -29,7 +29,9 @@ constexpr int kIconSide = 128;
 struct State {
     bool headless = true;
     bool open = false;
-    bool focused = true;
+    bool focused = true;   // as the game sees it: the window's focus and not away
+    bool hasFocus = true;  // the window's own
+    bool away = false;     // the platform says the player cannot see the game (SetAway)
     bool paced = false;
     bool fullscreen = false;
     // No window manager makes the window full screen (a bare X server): the window covers the
@@ -182,8 +184,10 @@ void ToggleFullscreen() {
 }
 
 // The game pauses in the background: no frames run (App) and no sound plays.
-void SetFocused(bool focused) {
+void SetFocused(bool hasFocus) {
     State& s = S();
+    s.hasFocus = hasFocus;
+    const bool focused = hasFocus && !s.away;
     if (s.focused == focused) return;
     s.focused = focused;
     if (focused) {
@@ -223,7 +227,8 @@ void OnKey(const SDL_KeyboardEvent& e) {
 bool Window::Open(const AppConfig& config) {
     State& s = S();
     s.headless = config.headless;
-    s.focused = true;
+    s.hasFocus = true;
+    s.focused = !s.away;
     if (config.headless) {
         // Nothing to show and nothing to hear: the target is made when a shot asks.
         AudioSystem::OpenSilent();
@@ -286,7 +291,8 @@ void Window::Close() {
     s.fullscreen = false;
     s.coverByHand = false;
     if (!s.headless) SDL_Quit();
-    s.focused = true;
+    s.hasFocus = true;
+    s.focused = !s.away;
     s.paced = false;
 }
 
@@ -348,6 +354,16 @@ void Window::Present() {
 }
 
 bool Window::focused() { return S().focused; }
+
+void Window::SetAway(bool away) {
+    State& s = S();
+    s.away = away;
+    if (s.open) {
+        SetFocused(s.hasFocus);
+    } else {
+        s.focused = s.hasFocus && !away;
+    }
+}
 bool Window::fullscreen() { return S().fullscreen; }
 bool Window::headless() { return S().headless; }
 bool Window::pacedByDisplay() { return S().paced; }

@@ -27,8 +27,11 @@ public:
     static bool PollEvents();
     // Shows the frame drawn this frame (windowed); nothing headless.
     static void Present();
-    // False while the window has lost the focus: the game pauses.
+    // False while the window has lost the focus or the platform said the game is away: the game pauses.
     static bool focused();
+    // The platform's word that the player cannot see the game (a page out of sight or held upright)
+    // or can again: away counts as a loss of the focus, whatever the window's own focus.
+    static void SetAway(bool away);
     static bool fullscreen();
     static bool headless();
     // True when presenting waits for the display (vsync): the app need not pace frames itself.

@@ -42,6 +42,9 @@ struct Texture {
     int stripWidth = 0;
     SDL_Surface* strip = nullptr;
     mutable SDL_Texture* whole = nullptr;
+    long id = 0;  // names the picture in the cache of its turns
+    // A turned picture: where its corner goes from the corner of the unturned copy.
+    int originX = 0, originY = 0;
 };
 
 namespace {
@@ -85,7 +88,14 @@ using TexturePtr = std::unique_ptr<Texture, TextureDeleter>;
 struct Entry {
     TexturePtr texture;  // null: the picture could not be made (said once in the log)
     long lastUsed = 0;
+    bool reused = false;  // asked for again in a later frame than the one that made it
 };
+
+// Marks a cache hit.
+void Touch(Entry& e, long frame) {
+    e.reused = e.reused || e.lastUsed < frame;
+    e.lastUsed = frame;
+}
 
 // The bytes a texture keeps (its pixels; an entry without a picture counts a little).
 long BytesOf(const Entry& e) {
@@ -105,6 +115,19 @@ struct SpriteKey {
     std::string file;
     int width, height;
     int mirror;
+};
+struct TurnKey {
+    long id;
+    int width, height;
+    int step;  // of Renderer::kTurnStepDegrees, 0 up to a whole turn
+    int flip;
+    bool operator<(const TurnKey& o) const {
+        if (id != o.id) return id < o.id;
+        if (width != o.width) return width < o.width;
+        if (height != o.height) return height < o.height;
+        if (step != o.step) return step < o.step;
+        return flip < o.flip;
+    }
 };
 struct TextKeyView {
     std::string_view text;
@@ -160,8 +183,11 @@ struct State {
     long frame = 1;
     std::map<SpriteKey, Entry, SpriteKeyLess> sprites;
     std::map<TextKey, Entry, TextKeyLess> texts;
+    std::map<TurnKey, Entry> turns;
     long spriteBytes = 0;
     long textBytes = 0;
+    long turnBytes = 0;
+    long nextId = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
@@ -176,6 +202,9 @@ struct State {
     bool ttfReady = false;
     Renderer::Stats stats;
     bool rastered = false;  // pictures were made since the last clear
+    bool clearPending = false;  // a clear asked for, not done yet
+    long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
+    Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
 
@@ -184,6 +213,8 @@ State& S() {
     return s;
 }
 
+void FlushClear();  // does the clear asked for, before anything else is drawn
+
 std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
@@ -191,6 +222,8 @@ std::uint32_t Pack(Color c) {
 void DropSprites() {
     S().sprites.clear();  // the deleters free the textures
     S().spriteBytes = 0;
+    S().turns.clear();
+    S().turnBytes = 0;
 }
 
 void DropTexts() {
@@ -201,15 +234,22 @@ void DropTexts() {
 
 
 // Keeps a cache within its budget of bytes: drops the entries least recently asked for, but never one
-// asked for in the current frame (someone may still draw it).
+// asked for in the current frame (someone may still draw it), and, up to `limit`, none of the scene's
+// working set: pictures asked for again and again (the frames of an animation, the steps of a
+// tumble) within the last kWorkingFrames frames.
+constexpr long kWorkingFrames = 180;
 template <typename Map>
-void Trim(Map& cache, long& bytes, long budget) {
+void Trim(Map& cache, long& bytes, long budget, long limit) {
+    const long frame = S().frame;
     while (bytes > budget && !cache.empty()) {
+        const bool overLimit = bytes > limit;
         auto oldest = cache.end();
         for (auto it = cache.begin(); it != cache.end(); ++it) {
-            if (oldest == cache.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+            const Entry& e = it->second;
+            if (e.lastUsed >= frame || (!overLimit && e.reused && e.lastUsed >= frame - kWorkingFrames)) continue;
+            if (oldest == cache.end() || e.lastUsed < oldest->second.lastUsed) oldest = it;
         }
-        if (oldest == cache.end() || oldest->second.lastUsed >= S().frame) return;
+        if (oldest == cache.end()) return;
         bytes -= BytesOf(oldest->second);
         cache.erase(oldest);
     }
@@ -221,8 +261,35 @@ long SpriteBudget() {
     return std::max(Renderer::kSpriteCacheMinBytes, static_cast<long>(Renderer::kSpriteCacheScreens * 4 * v.w * v.h));
 }
 
-void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget()); }
-void TrimTexts() { Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes); }
+void TrimSprites() { Trim(S().sprites, S().spriteBytes, SpriteBudget(), Renderer::kWorkingSetLimit * SpriteBudget()); }
+void TrimTurns() {
+    const RectF v = S().view;
+    const long budget = std::max(Renderer::kTurnCacheMinBytes, static_cast<long>(4 * v.w * v.h));
+    Trim(S().turns, S().turnBytes, budget, Renderer::kWorkingSetLimit * budget);
+}
+// After a scene change, before the first picture of the new scene is made: drops the pictures not
+// asked for in this frame.
+void SweepBeforeMaking() {
+    State& s = S();
+    if (s.sweepFrame != s.frame) return;
+    s.sweepFrame = -1;
+    const auto sweep = [&](auto& cache, long& bytes) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.lastUsed < s.frame) {
+                bytes -= BytesOf(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(s.sprites, s.spriteBytes);
+    sweep(s.turns, s.turnBytes);
+}
+
+void TrimTexts() {
+    Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes, Renderer::kWorkingSetLimit * Renderer::kTextCacheBytes);
+}
 
 void ApplyView() {
     State& s = S();
@@ -357,11 +424,37 @@ Uint32 TargetFormat() {
     return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// The format with an alpha channel whose colours lie in the target's order (blended onto it by the
+// blitter's fast path, without swapping bytes); unknown for other targets.
+Uint32 AlphaFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888: return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888: return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888: return SDL_PIXELFORMAT_BGRA8888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
 TexturePtr MakeTexture(SDL_Surface* surface) {
     if (!surface) return nullptr;
     const int w = surface->w;
     const int h = surface->h;
     const bool opaque = AllOpaque(surface);
+    if (!opaque) {
+        // Kept in the target's byte order, with its alpha.
+        const Uint32 format = AlphaFormatFor(TargetFormat());
+        if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format && surface->format->Amask != 0) {
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
+    }
     if (opaque) {
         // Kept in the target's own format (a window's has no alpha), an unblended copy copies rows
         // instead of converting every pixel.
@@ -395,6 +488,7 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     t->opaque = opaque;
     t->tiles = std::move(tiles);
     t->tileColumns = tileColumns;
+    t->id = ++S().nextId;
     if (strip) {
         t->stripWidth = kStrip;
         t->strip = strip;
@@ -693,6 +787,83 @@ void Modulate(SDL_Texture* handle, const Texture* texture, Color tint) {
 
 void Modulate(const Texture* texture, Color tint) { Modulate(texture->handle, texture, tint); }
 
+// Where the software renderer puts a w × h copy turned by `angle` degrees about (cx, cy): the box of
+// the turned picture, from the copy's corner.
+SDL_Rect TurnedBox(int w, int h, double angle, double cx, double cy) {
+    const double rad = angle * (M_PI / 180.0);
+    const double sn = std::sin(rad), cs = std::cos(rad);
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (const auto& [px, py] : {std::pair{0.5, 0.5}, std::pair{w - 0.5, 0.5}, std::pair{0.5, h - 0.5},
+                                 std::pair{w - 0.5, h - 0.5}}) {
+        const double x = cs * (px - cx) - sn * (py - cy) + cx;
+        const double y = sn * (px - cx) + cs * (py - cy) + cy;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) - box.x;
+    box.h = static_cast<int>(std::ceil(maxY)) - box.y;
+    const int quarter = static_cast<int>(angle / 90);
+    if (quarter == angle / 90) {  // whole quarter turns: the sides exactly
+        box.w = (quarter & 1) ? h : w;
+        box.h = (quarter & 1) ? w : h;
+    }
+    return box;
+}
+
+// The picture copied at w × h, turned by `step` steps and mirrored as `flip` says, made once by
+// the renderer's own turning into a picture of its own (untinted: the copy tints it); null when
+// the renderer cannot draw into a picture.
+const Texture* Turned(const Texture& t, SDL_Texture* handle, int w, int h, int step, int flip) {
+    State& s = S();
+    const TurnKey key{t.id, w, h, step, flip};
+    if (auto it = s.turns.find(key); it != s.turns.end()) {
+        Touch(it->second, s.frame);
+        return it->second.texture.get();
+    }
+    if (!SDL_RenderTargetSupported(s.renderer)) return nullptr;
+    SweepBeforeMaking();
+    const double angle = static_cast<double>(step) * Renderer::kTurnStepDegrees;
+    const SDL_Rect box = TurnedBox(w, h, angle, w / 2.0, h / 2.0);
+    if (box.w <= 0 || box.h <= 0) return nullptr;
+    const Uint32 format = AlphaFormatFor(TargetFormat());
+    SDL_Texture* target = SDL_CreateTexture(s.renderer, format != SDL_PIXELFORMAT_UNKNOWN ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
+                                            SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!target) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(s.renderer);
+    bool ok = SDL_SetRenderTarget(s.renderer, target) == 0;
+    if (ok) {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 0);
+        SDL_RenderClear(s.renderer);
+        // Copied, not blended: the turned pixels with their alpha, clear around them.
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+        const SDL_FRect to{static_cast<float>(-box.x), static_cast<float>(-box.y), static_cast<float>(w),
+                           static_cast<float>(h)};
+        ok = SDL_RenderCopyExF(s.renderer, handle, nullptr, &to, angle, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+        SDL_SetTextureBlendMode(handle, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(s.renderer, before);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    ++s.stats.turnRasters;
+    TexturePtr turned(new Texture);
+    turned->handle = target;
+    turned->width = box.w;
+    turned->height = box.h;
+    turned->baseAlpha = t.baseAlpha;
+    turned->originX = box.x;
+    turned->originY = box.y;
+    auto [it, added] = s.turns.emplace(key, Entry{std::move(turned), s.frame});
+    if (added) s.turnBytes += BytesOf(it->second);
+    const Texture* out = it->second.texture.get();
+    TrimTurns();
+    return out;
+}
+
 }  // namespace
 
 Renderer& Renderer::Get() {
@@ -762,12 +933,14 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.vsync = false;
     s.stats = {};
+    s.clearPending = false;
     s.target = {1920, 1080};
     s.view = FitView(s.target);
 }
 
 void Renderer::Present() {
     State& s = S();
+    FlushClear();
     if (s.renderer && s.window) SDL_RenderPresent(s.renderer);
 }
 
@@ -780,6 +953,8 @@ void Renderer::OnResize() {
     FitTarget(w, h);
     if (before.w != s.view.w || before.h != s.view.h) DropSprites();
 }
+
+void Renderer::SceneChanged() { S().sweepFrame = S().frame + 1; }
 
 bool Renderer::ready() const { return S().renderer != nullptr; }
 bool Renderer::vsync() const { return S().vsync; }
@@ -833,6 +1008,19 @@ void Renderer::Clear(Color color) {
         malloc_trim(0);
 #endif
     }
+    // The clear waits for the first drawing: an opaque picture over the whole view (a sky) makes it
+    // needless.
+    s.clearPending = true;
+    s.clearColor = color;
+}
+
+namespace {
+
+void FlushClear() {
+    State& s = S();
+    if (!s.clearPending || !s.renderer) return;
+    s.clearPending = false;
+    const Color color = s.clearColor;
     const RectF v = s.view;
     const bool letterboxed = v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y;
     const Color whole = letterboxed ? Color::Black() : color;
@@ -846,9 +1034,26 @@ void Renderer::Clear(Color color) {
     }
 }
 
+// True when a copy of the texture to `dst` covers the whole view with opaque pixels (a target that is
+// all view: no bars to clear).
+bool CoversTheView(const Texture& t, RectF dst, float angle, int flip, Color tint) {
+    State& s = S();
+    const RectF v = s.view;
+    if (v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y) return false;
+    if (!t.opaque || angle != 0 || tint.a != 255 || t.baseAlpha != 255) return false;
+    if (flip != 0 && t.stripWidth == 0) return false;
+    const int w = Renderer::CoveredPixels(dst.w), h = Renderer::CoveredPixels(dst.h);
+    if (w != t.width || h != t.height) return false;
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    return x0 <= 0 && y0 <= 0 && x0 + w >= static_cast<int>(v.w) && y0 + h >= static_cast<int>(v.h);
+}
+
+}  // namespace
+
 void Renderer::FillRect(RectF dst, Color color) {
     State& s = S();
     if (!s.renderer || color.a == 0) return;
+    FlushClear();
     SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
     ++s.stats.fills;
@@ -913,9 +1118,11 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
                            Color tint) {
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (s.clearPending && CoversTheView(*texture, dst, angleDegrees, flip, tint)) s.clearPending = false;
+    FlushClear();
     Modulate(texture, tint);
     const SDL_FRect r = ToSdl(dst);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
     const bool unscaled = CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height;
     // Columns all alike: mirrored across, the picture is the same.
@@ -932,7 +1139,19 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     } else if (angleDegrees == 0 && flip == 0) {
         SDL_RenderCopyF(s.renderer, handle, nullptr, &r);
     } else {
-        // Turned or mirrored copies go through a turned picture: edges may come out translucent.
+        // Turned or mirrored: the turn nearest the angle, made once, copied where the renderer's
+        // own turning would put it.
+        const int w = CoveredPixels(dst.w), h = CoveredPixels(dst.h);
+        constexpr int kSteps = 360 / kTurnStepDegrees;
+        const int step = ((static_cast<int>(std::lround(angleDegrees / kTurnStepDegrees)) % kSteps) + kSteps) % kSteps;
+        if (const Texture* turn = w > 0 && h > 0 ? Turned(*texture, handle, w, h, step, flip) : nullptr) {
+            Modulate(turn->handle, turn, tint);
+            const SDL_Rect to{static_cast<int>(dst.x) + turn->originX, static_cast<int>(dst.y) + turn->originY,
+                              turn->width, turn->height};
+            SDL_RenderCopy(s.renderer, turn->handle, nullptr, &to);
+            return;
+        }
+        // Edges may come out translucent.
         if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(s.renderer, handle, nullptr, &r, angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
@@ -942,6 +1161,7 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
 void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, Color tint) {
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
+    FlushClear();
     Modulate(texture, tint);
     const SDL_Rect src{static_cast<int>(std::lround(source.x * texture->width)),
                        static_cast<int>(std::lround(source.y * texture->height)),
@@ -962,6 +1182,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
     State& s = S();
     if (!s.renderer || !vertices || vertexCount <= 0) return;
+    FlushClear();
     SDL_Texture* handle = texture ? WholeHandle(*texture) : nullptr;
     if (handle) {
         SDL_SetTextureColorMod(handle, 255, 255, 255);
@@ -995,10 +1216,11 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     const std::string& file = sprite.file.native();
     const SpriteKeyView key{file, w, h, mirror};
     if (auto it = s.sprites.find(key); it != s.sprites.end()) {
-        it->second.lastUsed = s.frame;
+        Touch(it->second, s.frame);
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
+    SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
@@ -1115,7 +1337,7 @@ const Texture* CachedText(std::string_view utf8, int pixelSize, Color color, Col
     if (!s.renderer || utf8.empty() || pixelSize < 1) return nullptr;
     const TextKeyView key{utf8, pixelSize, Pack(color), spread > 0 ? Pack(outline) : 0, spread};
     if (auto it = s.texts.find(key); it != s.texts.end()) {
-        it->second.lastUsed = s.frame;
+        Touch(it->second, s.frame);
         return it->second.texture.get();
     }
     SDL_Surface* surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
@@ -1205,6 +1427,7 @@ int Renderer::FitTextSize(std::string_view utf8, int pixelSize, float maxWidth) 
 
 Color Renderer::ReadPixel(int x, int y) const {
     State& s = S();
+    FlushClear();
     if (!s.renderer || x < 0 || y < 0 || x >= static_cast<int>(s.view.w) || y >= static_cast<int>(s.view.h)) {
         return {0, 0, 0, 0};
     }
@@ -1217,6 +1440,7 @@ Color Renderer::ReadPixel(int x, int y) const {
 
 bool Renderer::SavePng(const fs::path& file) const {
     State& s = S();
+    FlushClear();
     if (!s.renderer) {
         Log::Warning("cannot write {}: nothing is drawn", file.string());
         return false;
@@ -1254,6 +1478,8 @@ Renderer::Stats Renderer::stats() const {
     out.spriteCacheSize = static_cast<int>(S().sprites.size());
     out.textCacheSize = static_cast<int>(S().texts.size());
     out.spriteCacheBytes = S().spriteBytes;
+    out.turnCacheSize = static_cast<int>(S().turns.size());
+    out.turnCacheBytes = S().turnBytes;
     out.textCacheBytes = S().textBytes;
     return out;
 }

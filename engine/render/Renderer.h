@@ -50,7 +50,8 @@ public:
     void Clear(Color color);
     void FillRect(RectF dst, Color color);
     // The texture stretched over `dst`, turned by `angleDegrees` (clockwise on screen) about its
-    // centre, mirrored as asked, multiplied by `tint`.
+    // centre, mirrored as asked, multiplied by `tint`. A turned or mirrored copy draws the picture
+    // turned to the nearest kTurnStepDegrees, made once.
     void DrawTexture(const Texture* texture, RectF dst, float angleDegrees = 0, bool flipX = false,
                      bool flipY = false, Color tint = Color::White());
     // Part of a texture: `source` in 0..1 of its width and height.
@@ -109,6 +110,10 @@ public:
     // The window's drawable size changed: the view is fitted again and sprite pixels are made anew
     // at their new sizes.
     void OnResize();
+    // Another scene was switched in: in the next frame the pictures the old scene drew are let go
+    // before the new scene's are made (the few both draw are made again), so the two sets of
+    // pictures are never held together.
+    void SceneChanged();
     // True when presenting waits for the display's refresh.
     bool vsync() const;
 
@@ -149,13 +154,24 @@ public:
         long copiedPixels = 0;
         long geometryDraws = 0;
         long fills = 0;
+        // Turned pictures made (a turned copy draws the cached turn nearest its angle).
+        long turnRasters = 0;
+        int turnCacheSize = 0;
+        long turnCacheBytes = 0;
     };
     Stats stats() const;
     // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for
-    // in the current frame are never dropped. Sprites: a few screens of the view, at least the minimum.
+    // in the current frame are never dropped, nor, up to kWorkingSetLimit times the budget, those the
+    // scene keeps asking for (the frames of its animations). Sprites: a few screens of the view, at
+    // least the minimum.
+    static constexpr long kWorkingSetLimit = 4;
     static constexpr float kSpriteCacheScreens = 2;
     static constexpr long kSpriteCacheMinBytes = 4L << 20;
     static constexpr long kTextCacheBytes = 1L << 20;
+    // Turned copies draw a picture turned once to the nearest step of this many degrees, kept in
+    // a cache of its own: a screen of the view's pixels, at least the minimum.
+    static constexpr int kTurnStepDegrees = 3;
+    static constexpr long kTurnCacheMinBytes = 1L << 20;
 };
 
 }  // namespace engine

@@ -3,12 +3,16 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 namespace engine {
 namespace {
+
+// The largest picture side decoded.
+constexpr float kMaxPictureSide = 4096;
 
 struct Cache {
     std::map<std::string, SpritePtr, std::less<>> loaded;
@@ -78,21 +82,38 @@ Vec2 SvgSize(std::string_view svg, Vec2 fallback) {
     return fallback;
 }
 
-// Whether the rasteriser can make a picture of the text: a closed <svg> start tag, the closing
-// </svg>, and a size of its
-// own or at least one shape to take the size from. The rasteriser leaks what it parsed of a picture
-// it then finds to have no size ("<svg" and junk), so such a file never reaches it.
-bool IsSvgPicture(std::string_view svg) {
-    const size_t open = svg.find("<svg");
-    if (open == std::string_view::npos || svg.find('>', open) == std::string_view::npos) return false;
-    // A file cut short has lost the end of its picture: no part of it is trusted.
-    if (svg.find("</svg>", open) == std::string_view::npos) return false;
-    const Vec2 size = SvgSize(svg, {0, 0});
-    if (size.x > 0 && size.y > 0) return true;
-    for (const char* shape : {"<path", "<rect", "<circle", "<ellipse", "<polygon", "<polyline", "<line"}) {
-        if (svg.find(shape, open) != std::string_view::npos) return true;
+// The text with every comment blanked out: a commented-out element is no element.
+std::string WithoutComments(std::string_view svg) {
+    std::string out(svg);
+    size_t at = 0;
+    while ((at = out.find("<!--", at)) != std::string::npos) {
+        const size_t end = out.find("-->", at + 4);
+        const size_t stop = end == std::string::npos ? out.size() : end + 3;
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(stop), ' ');
+        at = stop;
     }
-    return false;
+    return out;
+}
+
+// Whether the rasteriser can make a picture of the text: a closed <svg> start tag (not inside a
+// comment), the closing </svg>, and a size of its own (width and height, or a viewBox). The
+// rasteriser leaks what it parsed of a picture it then finds to have no size (a bare "<svg", one whose
+// only shapes are empty, a negative width), so such a file never reaches it.
+bool IsSvgPicture(std::string_view text) {
+    const std::string svg = WithoutComments(text);
+    const size_t open = svg.find("<svg");
+    if (open == std::string::npos || svg.find('>', open) == std::string::npos) return false;
+    // A file cut short has lost the end of its picture: no part of it is trusted.
+    if (svg.find("</svg>", open) == std::string::npos) return false;
+    const size_t close = svg.find('>', open);
+    const std::string_view tag = std::string_view(svg).substr(open, close - open);
+    // A width or height of zero or below is no size, whatever the viewBox says.
+    for (const char* name : {"width", "height"}) {
+        const std::string value(Attribute(tag, name));
+        if (!value.empty() && std::strtof(value.c_str(), nullptr) <= 0) return false;
+    }
+    const Vec2 size = SvgSize(svg, {0, 0});
+    return size.x > 0 && size.y > 0;
 }
 
 std::uint32_t BigEndian32(const std::string& bytes, size_t at) {
@@ -125,10 +146,20 @@ SpritePtr Sprites::Load(std::string_view resourcePath) {
     sprite->file = *file;
     sprite->isVector = EndsWith(file->native(), ".svg");
     if (const auto bytes = AssetLoader::ReadFile(*file)) {
+        if (!sprite->isVector) {
+            // The decoder would take width × height × 4 bytes first: a header claiming more is refused.
+            const Vec2 size = PngSize(*bytes, {0, 0});
+            if (size.x > kMaxPictureSide || size.y > kMaxPictureSide) {
+                c.missing.emplace(resourcePath);
+                Log::Warning("sprite {} claims {} × {} pixels, over {} × {}; not loaded ({})", resourcePath, size.x,
+                             size.y, kMaxPictureSide, kMaxPictureSide, file->string());
+                return nullptr;
+            }
+        }
         if (sprite->isVector && !IsSvgPicture(*bytes)) {
             // Not a picture: refused here, before the rasteriser (which leaks on such files).
             c.missing.emplace(resourcePath);
-            Log::Warning("sprite {} is no SVG picture (no whole <svg> element with a size or a shape in {})",
+            Log::Warning("sprite {} is no SVG picture (no whole <svg> element with a size of its own in {})",
                          resourcePath, file->string());
             return nullptr;
         }

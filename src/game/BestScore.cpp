@@ -9,11 +9,15 @@ int BestScore::Get() {
     return best > 0 ? best : 0;
 }
 
-bool BestScore::Offer(int score) {
+bool BestScore::Keep(int score) {
     if (score <= Get()) return false;
-    engine::PreferenceStore& store = engine::PreferenceStore::Instance();
-    store.SetInt(kKey, score);
-    store.Flush();
+    engine::PreferenceStore::Instance().SetInt(kKey, score);
+    return true;
+}
+
+bool BestScore::Offer(int score) {
+    if (!Keep(score)) return false;
+    engine::PreferenceStore::Instance().Flush();
     return true;
 }
 

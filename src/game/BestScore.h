@@ -11,6 +11,8 @@ public:
     static int Get();
     // Keeps `score` when it beats the best, and saves at once; true when it did.
     static bool Offer(int score);
+    // Keeps `score` in the store when it beats the best, without saving; true when it did.
+    static bool Keep(int score);
 };
 
 }  // namespace Pelto

@@ -1,5 +1,7 @@
 #include "game/GameMgr.h"
 
+#include "game/BestScore.h"
+
 #include "audio/AudioMgr.h"
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"
@@ -15,6 +17,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/GameSettings.h"
+#include "game/BestScore.h"
 #include "game/BgImgPanel.h"
 #include "game/GoldEffectTextObj.h"
 #include "game/GoldFly.h"
@@ -149,6 +152,7 @@ void GameMgr::EnterState(EState newState) {
         case EState::Pass:
             SetCallBirdNone();
             InvalidCallBird();
+            BankFinish();
             break;
         case EState::None:
         case EState::NewerGuide:
@@ -395,6 +399,12 @@ void GameMgr::_KeepFinish() {
     BankFinishPayout(FinishPayout());
     PlayerData::Instance().RaiseLevel();
     PlayerData::Instance().Save();
+}
+
+void GameMgr::BankFinish() {
+    if (_state != EState::Pass || _finishKept) return;
+    if (BestScore::Keep(PlayerData::Instance().curScores)) _finishBeatBest = true;
+    PlayerData::Instance().SaveFinished(_finishPaid ? 0 : FinishPayout());
 }
 
 // Gold on its way when the run is left (a coin still flying to the counter, a floating text not yet

@@ -99,6 +99,13 @@ public:
     // floating text as it lands, or a way out of the finished run (with FinishPayout) before that.
     void BankFinishPayout(int gold);
     bool finishPaid() const { return _finishPaid; }
+    // Writes the finished level to the store as continue would leave it (one level up, the run's
+    // gold with the payout as it stands, the best scores), leaving the values in memory as they are:
+    // the moment the finish is reached, and again when the double offer adds to the payout, so a
+    // run that is killed at the offer or the result keeps what it earned. Continue only moves on.
+    void BankFinish();
+    // Whether the run's score beat the best run score when the finish was reached.
+    bool finishBeatBest() const { return _finishBeatBest; }
     void ChangeMainBirdSkin();
     // The shop table of this load, read the first time it is asked for (by the scene set-up for
     // the per-skin lists, or else by the start-up) and shared from then on.
@@ -140,6 +147,7 @@ private:
     int _finishCoins = 0;        // birds of this finish sent off as coins
     bool _finishPaid = false;    // the finish payout is in the run's gold
     bool _finishKept = false;    // the finished level is raised and saved
+    bool _finishBeatBest = false;  // the finish's score beat the best run score
     unsigned _quittingHandler = 0;
 };
 

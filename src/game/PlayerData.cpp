@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/BestScore.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,6 +43,11 @@ int InRange(const char* key, int value, int low, int high) {
     return kept;
 }
 
+// The balance with `gold` added, within 0 and the largest whole number.
+int Banked(int total, std::int64_t gold) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{total} + gold, 0, INT_MAX));
+}
+
 }  // namespace
 
 void PlayerData::Load() {
@@ -59,13 +65,22 @@ void PlayerData::Load() {
 
 void PlayerData::Save() {
     if (curScores > bestScores) bestScores = curScores;
-    totalGold = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{totalGold} + curGold, 0, INT_MAX));
+    totalGold = Banked(totalGold, curGold);
+    _Write(curLevel, bestScores, totalGold);
+}
+
+void PlayerData::SaveFinished(int payout) {
+    _Write(curLevel < kMaxLevel ? curLevel + 1 : curLevel, std::max(bestScores, curScores),
+           Banked(totalGold, std::int64_t{curGold} + payout));
+}
+
+void PlayerData::_Write(int level, int best, int total) {
     engine::PreferenceStore& store = engine::PreferenceStore::Instance();
     store.SetInt(kCurUseBird, curUseBird);
-    store.SetInt(kCurLevel, curLevel);
-    store.SetInt(kBestScores, bestScores);
+    store.SetInt(kCurLevel, level);
+    store.SetInt(kBestScores, best);
     store.SetInt(kCurScores, curScores);
-    store.SetInt(kTotalGold, totalGold);
+    store.SetInt(kTotalGold, total);
     store.SetString(kUnlockBirdIndex, _unlockBirdIndex);
     _base.Save();
 }
@@ -79,6 +94,7 @@ void PlayerData::Clear() {
     store.SetInt(kCurScores, 0);
     store.SetInt(kTotalGold, 0);
     store.SetString(kUnlockBirdIndex, "");
+    store.SetInt(BestScore::kKey, 0);  // the best of any run goes with the rest
     _base.Save();
 }
 

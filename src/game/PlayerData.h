@@ -40,6 +40,9 @@ public:
     // within 0 and the largest whole number), writes every value and flushes. Call it at most once
     // per scene load once curGold is not 0, or the gold is banked twice.
     void Save();
+    // Writes to the store and flushes what Save would after one level up and `payout` more gold in
+    // the run, leaving every value in memory as it is (a finish banked before continue).
+    void SaveFinished(int payout);
     // One level up, never past kMaxLevel.
     void RaiseLevel();
     // Writes a new player's progress to the store and sets the first-run flag; the other fields in
@@ -66,6 +69,8 @@ public:
     int Gold() const { return _base.gems; }
 
 private:
+    void _Write(int level, int best, int total);
+
     Mornel::PlayerData _base;
     std::string _unlockBirdIndex;
 };

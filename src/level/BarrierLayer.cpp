@@ -175,6 +175,12 @@ void BarrierLayer::_MakeMarrierItem(const std::string& param, int& n, int& num) 
                 const engine::Vec3 at{x, static_cast<float>(entry->height), kObstacleZ};
                 _lastSpawned.Reset();
                 const float width = InstanceMarrierObj(entry->type, at);
+                const bool known = entry->type >= 1 && entry->type <= 6;
+                if (!known && _unknownTypes.insert(entry->type).second) {
+                    engine::Log::Warning("{} row {}: obstacle type {} is no balloon (1 to 3) and no cloud (4 to 6); "
+                                         "nothing placed for it",
+                                         BarrierConfigItem::kAssetPath, _rowId, entry->type);
+                }
                 if (engine::SceneObject* obstacle = _lastSpawned.Get()) {
                     segment.obstacles.push_back({x, at.y, entry->type, obstacle->tag(), width});
                 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     int _rowId = 0;  // the row being laid, for the log lines of malformed entries
     bool _configGiven = false;
     engine::Ref<engine::SceneObject> _lastSpawned;  // the obstacle InstanceMarrierObj spawned last
+    std::set<int> _unknownTypes;                     // obstacle types of no group, said once each
     CourseRecord _record;
     int _freedBirds = 0;
 };

@@ -79,6 +79,7 @@ void CheckAds::UnLockEgg() {
 void CheckAds::OnDouble() {
     GameMgr* mgr = GameMgr::Instance();
     mgr->isDouble = true;
+    mgr->BankFinish();  // the doubled payout is kept before the video has ended
     mgr->OnPassGameCollect();
 }
 

@@ -35,6 +35,7 @@
 #include "ui/PanelDump.h"
 #include "ui/PausePanel.h"
 #include "ui/ResultSummary.h"
+#include "ui/SaveNotice.h"
 #include "ui/ShopPanel.h"
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
@@ -314,6 +315,10 @@ engine::SceneObject& BuildStart(engine::SceneObject& root) {
     // the answer to a purchase or a new choice in the shop, over the Play button
     engine::Text& answer = Label(o, "shopAnswer", "", 60, {0.5f, 0}, {0, 480}, {1000, 90}, kLight);
     o.AddComponent<ShopAnswer>()->m_text = &answer;
+    // under the logo: a copy that saves nothing says so
+    engine::Text& notSaving = Label(o, "notSavingTxt", "", 44, {0.5f, 1}, {0, -480}, {1400, 70}, kLight);
+    notSaving.sceneObject().SetActive(false);
+    panel->m_notSavingTxt = &notSaving;
     return o;
 }
 
@@ -692,12 +697,14 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
                                                          : nullptr);
     }
 
-    // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, the
-    // HUD's pause during a run, the title's quit.
+    // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, "no
+    // thanks" at the double offer, the HUD's pause during a run, the title's quit.
     root.AddComponent<DeathCue>();
+    root.AddComponent<SaveNotice>();
     auto* back = root.AddComponent<BackKey>();
     back->m_buttons = {box->m_noButton.Get(),        ButtonIn(pause, "resumeButton"), ButtonIn(shop, "backButton"),
-                       ButtonIn(guide, "clickPlay"), ButtonIn(hud, "pauseButton"),    ButtonIn(start, "quitButton")};
+                       ButtonIn(guide, "clickPlay"), ButtonIn(offer, "cancelButton"), ButtonIn(hud, "pauseButton"),
+                       ButtonIn(start, "quitButton")};
 
     RegisterPanelDump();
     return *ui;

@@ -28,16 +28,13 @@ void ButtonController::_TakeScale() {
 
 void ButtonController::OnPointerDown(const engine::PointerEventData&) {
     _held = true;
+    if (m_click) AudioMgr::Answer("Click");
     if (engine::RectTransform* t = trans.Get()) t->SetLocalScale(startVec * 0.9f);
 }
 
 void ButtonController::OnPointerUp(const engine::PointerEventData&) {
     _held = false;
     if (engine::RectTransform* t = trans.Get()) t->SetLocalScale(startVec);
-}
-
-void ButtonController::OnPointerClick(const engine::PointerEventData&) {
-    if (m_click) AudioMgr::Answer("Click");
 }
 
 void ButtonController::OnPointerExit(const engine::PointerEventData&) {}

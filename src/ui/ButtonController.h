@@ -1,6 +1,7 @@
 #pragma once
 // Press feedback: the control shrinks to nine tenths of its size while it is held and comes back to
-// its own size on release, also when the pointer was dragged off it first; a click sounds "Click".
+// its own size on release, also when the pointer was dragged off it first. The press sounds "Click"
+// at once, as the finger lands (a control hidden by its own click would be gone by the release).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -15,7 +16,6 @@ namespace Pelto {
 class ButtonController : public engine::Component,
                          public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler,
-                         public engine::IPointerClickHandler,
                          public engine::IPointerExitHandler,
                          public engine::IPointerEnterHandler {
 public:
@@ -23,14 +23,11 @@ public:
     engine::Ref<engine::RectTransform> trans;
     // The control's own scale.
     engine::Vec3 startVec{1, 1, 1};
-    // Whether a click sounds the "Click" answer (off for controls whose answer is a sound of its own).
+    // Whether a press sounds the "Click" answer (off for controls whose answer is a sound of its own).
     bool m_click = true;
 
     void OnPointerDown(const engine::PointerEventData& eventData) override;
     void OnPointerUp(const engine::PointerEventData& eventData) override;
-    // The click sounds after the control's own answer to it (it is added after the control), so a
-    // sound switch turned off is silent and one turned on clicks.
-    void OnPointerClick(const engine::PointerEventData& eventData) override;
     void OnPointerExit(const engine::PointerEventData& eventData) override;
     void OnPointerEnter(const engine::PointerEventData& eventData) override;
 

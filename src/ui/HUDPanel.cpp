@@ -38,6 +38,11 @@ HUDPanel::HUDPanel() { DefineCall("_OnPass", [this] { _OnPass(); }); }
 
 void HUDPanel::Start() {
     const engine::Ref<HUDPanel> self(this);
+    // The three controls of timing act when the finger lands (or the mouse goes down), not when it
+    // lifts: the press is the player's moment.
+    for (const engine::Ref<engine::SceneObject>* control : {&m_callButton, &m_uncallButton, &m_castButton}) {
+        if (engine::Button* b = ButtonOf(*control)) b->SetActsOnPress(true);
+    }
     if (engine::Button* b = ButtonOf(m_callButton)) b->onClick.AddListener([self] {
             if (self) self->OnClick_Call();
         });

@@ -18,6 +18,7 @@
 #include "ui/ShopLooks.h"
 #include "ui/ShopPanelItem.h"
 #include "ui/ShowMsg.h"
+#include "ui/StartPanel.h"
 #include "ui/SwitchIcon.h"
 #include "ui/UICanvas.h"
 
@@ -139,6 +140,9 @@ json Title() {
     if (!answer) return nullptr;
     const auto* panel = title->GetComponent<StartPanel>();
     json out = {{"answer", TextOf(answer->m_text)}, {"level", panel ? TextOf(panel->m_levelText) : json(nullptr)}};
+    // what the title says when this copy saves nothing (null while it saves)
+    const engine::Text* notSaving = panel ? panel->m_notSavingTxt.Get() : nullptr;
+    out["notSaving"] = notSaving && notSaving->sceneObject().activeSelf() ? json(notSaving->text()) : json(nullptr);
     // the icon each switch shows
     for (const char* name : {"soundToggle", "shakeToggle"}) {
         const engine::SceneObject* o = title->Find(name);

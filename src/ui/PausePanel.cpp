@@ -24,8 +24,8 @@ bool PausePanel::IsPaused() { return s_holder.Get() != nullptr; }
 bool PausePanel::CanPause() {
     const GameMgr* mgr = GameMgr::Instance();
     if (!mgr) return false;
-    const GameMgr::EState s = mgr->state();
-    return s == GameMgr::EState::Playing || s == GameMgr::EState::Pass;
+    // A finished run is never paused: its offer and result have their own answers.
+    return mgr->state() == GameMgr::EState::Playing;
 }
 
 void PausePanel::Awake() {

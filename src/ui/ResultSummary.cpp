@@ -35,7 +35,8 @@ void ResultSummary::OnEnable() {
         Say(m_headline, "You fell out of the sky");
     }
     if (engine::Image* ribbon = m_ribbon.Get()) ribbon->SetColor(_finished ? kFinishRibbon : kDeathRibbon);
-    const bool beaten = BestScore::Offer(record.curScores);
+    // A finish has kept its score the moment it was reached.
+    const bool beaten = BestScore::Offer(record.curScores) || (_finished && GameMgr::Instance()->finishBeatBest());
     Say(m_bestText, fmt::format("{}", BestScore::Get()));
     if (engine::SceneObject* mark = m_newBest.Get()) mark->SetActive(beaten);
     if (beaten) AudioMgr::Answer("Best");

@@ -57,6 +57,10 @@ bool ShopPanel::InitItems() {
         copy->SetName(row.ID);
         engine::SpritePtr icon = engine::Sprites::Load("Sprite/birds/mid" + row.ID);
         EPayType payType = PayTypeOf(row.Type);
+        if (payType == EPayType::Free && row.Type != "Free" && row.Type != "0") {
+            engine::Log::Warning("{}: skin {} has the Type \"{}\", none of Free, Gold and Video; it is offered free",
+                                 ShopItemCsv::kAssetPath, row.ID, row.Type.substr(0, 40));
+        }
         if (payType == EPayType::Gold && skin.price == 0) payType = EPayType::Free;
         if (record.ContainIndex(row.ID)) payType = EPayType::Free;
         if (auto* item = copy->GetComponent<ShopPanelItem>()) item->Init(skin.id, std::move(icon), payType, skin.price);

@@ -3,6 +3,7 @@
 #include "audio/AudioMgr.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -42,6 +43,12 @@ void StartPanel::Start() {
     }
     SetTotalGoldTxt(PlayerData::Instance().totalGold);
     if (engine::Text* level = m_levelText.Get()) level->SetText(fmt::format("Level {}", PlayerData::Instance().curLevel));
+    if (engine::Text* t = m_notSavingTxt.Get()) {
+        const engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+        const bool notSaving = !store.notSavingReason().empty();
+        if (notSaving) t->SetText(fmt::format("This copy does not save: {}", store.notSavingReason()));
+        t->sceneObject().SetActive(notSaving);
+    }
 }
 
 void StartPanel::OnClick_Start() {

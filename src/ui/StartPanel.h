@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::Toggle> m_soundToggle;
     engine::Ref<engine::Text> m_totalGoldTxt;
     engine::Ref<engine::Text> m_levelText;  // "Level 3": the level Play starts
+    // Shown only when this copy of the game saves nothing, saying why.
+    engine::Ref<engine::Text> m_notSavingTxt;
 
     // The run begins: the game enters Start and the start picture moves away.
     void OnClick_Start();

@@ -191,8 +191,10 @@ INSTANTIATE_TEST_SUITE_P(EveryShippedFile, BadAsset,
 
 class BadPreferences : public ::testing::TestWithParam<Damage> {};
 
-// An unreadable store: the game starts as a new player and keeps the file aside, byte for byte.
-TEST_P(BadPreferences, TheGameStartsWithDefaultsKeepsTheFileAsideAndPlays) {
+// A damaged store with no backup beside it: the game keeps every whole line it can still read (a cut
+// file its lines before the cut, a garbled one next to nothing), keeps the file aside, byte for byte,
+// and plays.
+TEST_P(BadPreferences, TheGameKeepsWhatCanBeReadKeepsTheFileAsideAndPlays) {
     const Damage damage = GetParam();
     const std::string good = kProgress.dump(2) + "\n";
     const std::string bad = Spoil(good, damage);
@@ -208,7 +210,7 @@ TEST_P(BadPreferences, TheGameStartsWithDefaultsKeepsTheFileAsideAndPlays) {
         EXPECT_EQ(Slurp(o.dir / "data" / "prefs.json.bad"), bad) << "the unreadable file is not kept aside whole";
     }
     const json first = o.series.front();
-    EXPECT_EQ(first["player"]["curLevel"], 1);
+    EXPECT_EQ(first["player"]["curLevel"], damage == Damage::Cut ? 5 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, BadPreferences, ::testing::Values(Damage::Empty, Damage::Cut, Damage::Garbled),

@@ -236,3 +236,92 @@ TEST(Kills, AfterEveryKillDuringSavesThePreferenceFileIsWholeAndHoldsAStateTheGa
     RecordProperty("kills", kills);
     RecordProperty("states_seen", static_cast<int>(seen.size()));
 }
+
+namespace {
+
+// Waits until the game has dumped `file` whole or has ended; whether the dump is there.
+bool AwaitDump(const fs::path& file, pid_t pid) {
+    const auto started = std::chrono::steady_clock::now();
+    auto whole = [&] { return fs::exists(file) && scenario::ReadJson(file).is_object(); };
+    while (!whole() && !Ended(pid) && std::chrono::steady_clock::now() - started < std::chrono::minutes(2)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return whole();
+}
+
+// A level finished on the empty course with four birds in the stack (a plain payout of 2), then
+// `answer` at the offer; the dump `marker` once the moment to end the game has come. The script's
+// last line lies far ahead, so the game waits there until it is ended.
+std::string FinishScript(const std::string& answer, double markAt, const fs::path& marker) {
+    scenario::Script s;
+    s.At(0.3, "tap startClick");
+    for (double d : {1.3, 1.6, 1.9, 4.3, 7.3}) s.At(d, "tap callButton");
+    if (!answer.empty()) s.At(11.0, answer);
+    s.At(markAt, "dump " + marker.string()).At(100000, "dump " + (marker.parent_path() / "never.json").string());
+    return scenario::ShiftScript(s.Text(), scenario::kLoadingHold);
+}
+
+}  // namespace
+
+// Phones end a game in the background without asking: a finished level is kept from the moment it
+// is reached, whichever moment of the finish the end comes at and however it comes.
+TEST(Kills, AFinishedLevelIsKeptWhenTheGameIsEndedAtTheOfferDuringTheVideoOrAtTheResult) {
+    struct Case {
+        const char* name;
+        std::string answer;  // at the offer
+        double markAt;       // when the game is ended
+        int signal;
+        int gold;            // the balance then: 200 and the payout
+    };
+    const std::vector<Case> cases = {
+        {"killed at the offer", "", 10.5, SIGKILL, 202},
+        {"killed as the double is granted", "tap DoubleButton", 11.02, SIGKILL, 204},
+        {"killed during the collection after the double", "tap DoubleButton", 12.0, SIGKILL, 204},
+        {"killed at the result", "tap cancelButton", 18.0, SIGKILL, 202},
+        {"back at the offer, killed at the result", "key Escape", 18.0, SIGKILL, 202},
+        {"SIGTERM at the offer", "", 10.5, SIGTERM, 202},
+        {"SIGINT at the result", "tap cancelButton", 18.0, SIGINT, 202},
+        {"SIGHUP after the double", "tap DoubleButton", 12.0, SIGHUP, 204},
+    };
+    const fs::path dir = scenario::Workdir("finish-kills");
+    const fs::path overlay = EmptyCourse(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / "data";
+        Fresh(data);
+        const fs::path marker = dir / "moment.json";
+        fs::remove(marker);
+        const fs::path script = dir / "finish.txt";
+        std::ofstream(script, std::ios::binary) << FinishScript(c.answer, c.markAt, marker);
+        const pid_t pid = reliability::Start({"--headless", "--seed", "7", "--data-dir", data.string(), "--assets",
+                                              overlay.string(), "--script", script.string()},
+                                             (dir / "log.txt").string());
+        const bool marked = AwaitDump(marker, pid);
+        ::kill(pid, c.signal);
+        const int status = reliability::Wait(pid);
+        ASSERT_TRUE(marked) << "the game ended before the moment: " << Slurp(dir / "log.txt");
+        const json moment = scenario::ReadJson(marker);
+        ASSERT_EQ(moment["state"], "Pass") << "the moment is not in the finished run";
+        if (c.signal == SIGKILL) {
+            EXPECT_EQ(status, 128 + SIGKILL);
+        } else {
+            EXPECT_EQ(status, 0) << "a signal ends the game as closing its window does: " << Slurp(dir / "log.txt");
+        }
+        const json f = scenario::ReadJson(data / "prefs.json");
+        ASSERT_TRUE(f.is_object());
+        EXPECT_EQ(f["$curLevel"], 4);
+        EXPECT_EQ(f["$totalGold"], c.gold);
+        EXPECT_EQ(f["$bestScores"], moment["player"]["curScores"]);
+        EXPECT_EQ(f["$bestRunScores"], moment["player"]["curScores"]);
+
+        // The next start plays the next level with that gold, and its continue banks nothing twice.
+        const fs::path after = dir / "after.json";
+        std::ofstream(script, std::ios::binary) << scenario::ShiftScript("0.2 dump " + after.string() + "\n0.3 quit\n", scenario::kLoadingHold);
+        ASSERT_EQ(reliability::Wait(reliability::Start({"--headless", "--seed", "7", "--data-dir", data.string(),
+                                                         "--assets", overlay.string(), "--script", script.string()})),
+                  0);
+        const json next = scenario::ReadJson(after);
+        EXPECT_EQ(next["player"]["curLevel"], 4);
+        EXPECT_EQ(next["player"]["totalGold"], c.gold);
+    }
+}

@@ -4,7 +4,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 using scenario::Play;
 
@@ -133,4 +140,41 @@ TEST(App, ScriptsCanComeFromStandardInput) {
                                         dir.string(), FLOCKUP_BINARY);
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "s.json"));
+}
+
+// A script with no end (/dev/zero, an endless pipe) or past the bound (64 MiB, a million lines) is
+// refused with one line and status 2 before it fills the memory.
+TEST(App, AScriptPastItsBoundIsRefusedWithOneLine) {
+    const auto dir = Workdir("endless-script");
+    {
+        std::ofstream lines(dir / "lines.txt", std::ios::binary);
+        for (int i = 0; i < 1000001; ++i) lines << "#\n";
+    }
+    {
+        std::ofstream big(dir / "big.txt", std::ios::binary);
+        const std::string comment = "#" + std::string(1024 * 1024 - 2, 'x') + "\n";
+        for (int i = 0; i < 65; ++i) big << comment;
+    }
+    struct Case { const char* name; std::string command; };
+    const std::vector<Case> cases = {
+        {"/dev/zero", fmt::format("'{}' --headless --data-dir '{}/data' --script /dev/zero", FLOCKUP_BINARY, dir.string())},
+        {"an endless pipe", fmt::format("yes 2>/dev/null | '{}' --headless --data-dir '{}/data' --script -", FLOCKUP_BINARY,
+                                        dir.string())},
+        {"a million lines and one", fmt::format("'{}' --headless --data-dir '{}/data' --script '{}/lines.txt'",
+                                                FLOCKUP_BINARY, dir.string(), dir.string())},
+        {"65 MiB", fmt::format("'{}' --headless --data-dir '{}/data' --script '{}/big.txt'", FLOCKUP_BINARY,
+                               dir.string(), dir.string())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = (dir / "log.txt").string();
+        const int status = std::system((c.command + " 2> '" + log + "'").c_str());
+        std::ifstream in(log);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+        EXPECT_EQ(scenario::CountLines(err, "flockup:"), 1) << err;
+        EXPECT_EQ(scenario::CountLines(err, "is longer than 64 MiB or 1000000 lines"), 1) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json")) << "the game did not start";
+    }
 }

@@ -25,6 +25,7 @@ using scenario::Workdir;
 const char* const kAssetTrouble[] = {
     "asset not found:", "asset could not be read:", "asset path refused:", "is no SVG picture",
     "cannot be drawn:", "cannot be played:", "no font found", "cannot be opened:", "cannot be used (",
+    "pixels, over",
 };
 
 // The log lines that name trouble with an asset.
@@ -137,13 +138,23 @@ TEST(Assets, EverySpriteAndClipOfTheTitleTheShopARunADeathAndTheFinishIsThere) {
     }
 }
 
+// A PNG of one grey pixel row whose header says 30000 × 30000.
+std::string HugePng() {
+    const unsigned char bytes[] = {
+        0x89, 'P',  'N',  'G',  0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 'I',  'H',  'D',  'R',  0x00, 0x00,
+        0x75, 0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x0a, 'I',  'D',  'A',  'T',  0x78, 0x9c, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 'I',  'E',  'N',  'D',  0xae, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 // An overlay that takes an asset away or spoils it: the same check finds the line, so the test above
 // cannot pass only because nothing is ever said.
 TEST(Assets, AMissingOrSpoiltSpriteIsReported) {
     struct Case {
         const char* name;
         const char* file;      // under the overlay
-        const char* contents;
+        std::string contents;
         const char* expected;  // in the line the check finds
     };
     const Case cases[] = {
@@ -156,6 +167,18 @@ TEST(Assets, AMissingOrSpoiltSpriteIsReported) {
         // the start of a picture and then junk, which the rasteriser would parse and leak
         {"junk", "Sprite/ui/panel.svg", "<svg junk \x01\x02", "sprite Sprite/ui/panel is no SVG picture"},
         {"bare", "Sprite/ui/panel.svg", "<svg></svg>", "sprite Sprite/ui/panel is no SVG picture"},
+        // pictures the rasteriser would parse, find without a size and leak
+        {"empty-path", "Sprite/ui/panel.svg", "<svg><path d=\"\"/></svg>", "sprite Sprite/ui/panel is no SVG picture"},
+        {"zero-size-rect", "Sprite/ui/panel.svg", "<svg><rect width=\"0\" height=\"0\"/></svg>",
+         "sprite Sprite/ui/panel is no SVG picture"},
+        {"commented-out-root", "Sprite/ui/panel.svg",
+         "<!-- <svg width=\"64\" height=\"64\"> --><rect width=\"5\" height=\"5\"/></svg>",
+         "sprite Sprite/ui/panel is no SVG picture"},
+        // a 69-byte picture whose header claims 30000 × 30000 pixels (3.5 GB to decode)
+        {"huge-png", "Sprite/ui/panel.png", HugePng(), "sprite Sprite/ui/panel claims 30000 × 30000 pixels, over 4096"},
+        {"negative-width", "Sprite/ui/panel.svg",
+         "<svg width=\"-100\" height=\"64\" viewBox=\"0 0 64 64\"><rect width=\"5\" height=\"5\"/></svg>",
+         "sprite Sprite/ui/panel is no SVG picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

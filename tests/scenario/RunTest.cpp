@@ -370,7 +370,9 @@ TEST(Run, ABirdCaughtAfterDroppingItsOnlyHelperHoldsItsHeightInsteadOfSinkingWit
 TEST(Run, ThePlayersBirdSinksThreeSecondsAfterItsLastRiseTakingTheStackAlong) {
     const auto dir = Workdir("run-sink");
     Script s;
-    s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 2, 6.5, 1.0 / 60);
+    // A dump a hair before each frame's time: every frame is dumped once, so the states change where
+    // they do to the frame.
+    s.At(1, "tap startClick").At(2, "tap callButton").Dumps(dir, 2 - 1e-4, 6.5, 1.0 / 60);
     const auto r = Play(dir, s.Text(), {"--seconds", "6.6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto series = ReadSeries(dir);

@@ -109,7 +109,7 @@ TEST(Store, EveryBadStartKeepsItsOwnCopyOfTheFile) {
         WritePrefsText(dir, bad[i]);
         const auto r = scenario::Play(dir, "", {"--seconds", "0.2"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(CountLines(r.err, "starting with defaults, kept as"), 1) << r.err;
+        EXPECT_EQ(CountLines(r.err, "; kept as " + (Data(dir) / "prefs.json.bad").string()), 1) << r.err;
         EXPECT_TRUE(ReadJson(Prefs(dir)).is_object()) << "a new store is written";
     }
     EXPECT_EQ(ReadAll(Data(dir) / "prefs.json.bad"), bad[0]);
@@ -391,6 +391,125 @@ TEST(Store, ABarrierCellOfThousandsOfEntriesPlacesAFewWithOneLine) {
     // Both picks of head 1 are row 101: its first segment twice.
     EXPECT_EQ(course["segments"][0]["obstacles"].size(), 16u);
     EXPECT_EQ(CountLines(r.err, "a segment of 8000 entries; only the first 16 are placed"), 2) << r.err.substr(0, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what the player is told about the store
+
+TEST(Store, ADamagedStoreIsRestoredFromItsBackupAndThePlayerIsToldOnceOnScreen) {
+    const auto dir = Workdir("store-restored");
+    WritePrefsText(dir, json{{"$isNewer", 0}, {"$curLevel", 67}, {"$totalGold", 1232}}.dump());
+    // A first run saves the store (the switch), and with it the backup beside it.
+    Script first;
+    first.At(0.5, "tap soundToggle").At(0.7, "quit");
+    ASSERT_EQ(PlayFromTitle(dir, first.Text()).exitCode, 0);
+    ASSERT_TRUE(fs::exists(Data(dir) / "prefs.json.last"));
+    // Then one bad byte: a number no store holds.
+    std::string text = ReadAll(Prefs(dir));
+    const size_t at = text.find("\"$totalGold\": 1232");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 18, "\"$totalGold\": 1e400");
+    WritePrefsText(dir, text);
+
+    Script s;
+    s.Dump(0.3, dir / "title.json").At(0.5, "tap shopButton").Dump(0.8, dir / "later.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "0.9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json title = ReadJson(dir / "title.json");
+    EXPECT_EQ(title["player"]["curLevel"], 67);
+    EXPECT_EQ(title["player"]["totalGold"], 1232);
+    EXPECT_EQ(title["toast"], "Your saved progress was damaged and has been restored from its backup") << title.dump();
+    EXPECT_TRUE(ReadJson(dir / "later.json")["toast"].is_null()) << "a press takes the notice away, once told";
+    EXPECT_EQ(CountLines(r.err, "restored from prefs.json.last"), 1) << r.err;
+    EXPECT_EQ(ReadAll(Data(dir) / "prefs.json.bad"), text) << "the damaged file is kept aside";
+    EXPECT_EQ(ReadJson(Prefs(dir))["$totalGold"], 1232) << "the restored store is saved at once";
+
+    // the next start is a plain one: nothing to tell
+    Script again;
+    again.Dump(0.3, dir / "again.json");
+    ASSERT_EQ(PlayFromTitle(dir, again.Text(), {"--seconds", "0.4"}).exitCode, 0);
+    EXPECT_TRUE(ReadJson(dir / "again.json")["toast"].is_null());
+}
+
+// A lock that cannot be taken (a folder in its place, as after a run that made one): the copy plays
+// with what is saved, saves nothing and says so on its title.
+TEST(Store, ACopyThatCannotTakeTheLockSaysOnItsTitleThatItDoesNotSave) {
+    const auto dir = Workdir("store-lock-folder");
+    WritePrefsText(dir, json{{"$isNewer", 0}, {"$curLevel", 33}, {"$totalGold", 339}}.dump());
+    const std::string before = ReadAll(Prefs(dir));
+    fs::create_directories(Data(dir) / "prefs.json.lock");
+    Script s;
+    s.Dump(0.3, dir / "title.json").At(0.5, "tap soundToggle").At(0.7, "tap shopButton").At(1.0, "tap 2");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--seconds", "1.3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json title = ReadJson(dir / "title.json");
+    EXPECT_EQ(title["player"]["curLevel"], 33);
+    EXPECT_EQ(title["title"]["notSaving"], "This copy does not save: its save folder cannot be locked");
+    EXPECT_EQ(ReadAll(Prefs(dir)), before) << "nothing is saved";
+    EXPECT_EQ(CountLines(r.err, "saves nothing, as a second copy would"), 1) << r.err;
+
+    // a copy that saves says nothing of the kind
+    fs::remove(Data(dir) / "prefs.json.lock");
+    ASSERT_EQ(PlayFromTitle(dir, s.Text(), {"--seconds", "1.3"}).exitCode, 0);
+    EXPECT_TRUE(ReadJson(dir / "title.json")["title"]["notSaving"].is_null());
+}
+
+// A disk that takes no more (the file size limit, as a full disk refuses the rest): each failed save
+// is a line in the log, and the player is told once on screen, not at every save.
+TEST(Store, ASaveThatFailsIsShownToThePlayerOnce) {
+    const auto dir = Workdir("store-full-disk");
+    // Some 240 KB of other entries: more than the disk below takes, where the log still fits.
+    json prefs{{"$isNewer", 0}, {"$curLevel", 3}, {"$totalGold", 70}};
+    for (int i = 0; i < 4; ++i) prefs[fmt::format("$note{}", i)] = std::string(60 * 1024, 'n');
+    WritePrefsText(dir, prefs.dump());
+    Script s;
+    for (int i = 0; i < 6; ++i) s.At(0.5 + 0.1 * i, "tap soundToggle");
+    s.Dump(1.2, dir / "after.json");
+    std::ofstream(dir / "script.txt") << scenario::ShiftScript(s.Text(), scenario::kLoadingHold);
+    // 100 blocks (50 or 100 KB by the shell's unit); the refusal signal is ignored so that the write fails.
+    const std::string cmd = fmt::format(
+        "sh -c \"trap '' XFSZ; ulimit -f 100; exec '{}' --headless --seed 7 --data-dir '{}' --script '{}' --seconds {}\" "
+        "> '{}' 2> '{}'",
+        FLOCKUP_BINARY, Data(dir).string(), (dir / "script.txt").string(), 1.3 + scenario::kLoadingHold,
+        (dir / "out.txt").string(), (dir / "log.txt").string());
+    const int status = std::system(cmd.c_str());
+    const std::string log = ReadAll(dir / "log.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_GE(CountLines(log, "preferences not saved"), 6) << log;
+    const json after = ReadJson(dir / "after.json");
+    // The taps take each toast away; the count of toasts shown is in the log of the notices.
+    EXPECT_EQ(after["player"]["curLevel"], 3);
+    EXPECT_EQ(CountLines(log, "shown to the player: Your progress could not be saved"), 1) << log;
+    EXPECT_EQ(ReadJson(Prefs(dir))["$totalGold"], 70) << "the old store stays whole";
+}
+
+}  // namespace
+
+namespace {
+
+// What a table holds that the game has no meaning for is said: an obstacle type of no group places
+// nothing (one line a type), a shop Type none of the three is offered free (one line a row).
+TEST(Store, TableValuesWithNoMeaningAreSaidInTheLog) {
+    const auto dir = Workdir("store-unknown-kinds");
+    WritePrefsText(dir, json{{"$isNewer", 0}}.dump());
+    const std::string row = "2|9;6|0;4|17,2|9,2|9,2|9,2|9,1,0\n";
+    Overlay(dir, "Config/Barrier.csv",
+            std::string(kBarrierHeader) + "100,0,0,0,0,0,1,0\n101," + row + "201," + row + "301," + row);
+    const auto overlay = Overlay(dir, "Config/config.csv",
+                                 "ID,Name,Type,Price\n1,Sparrow,Free,0\n2,Dove,Gift,0\n3,Robin,Gold,30\n");
+    Script s;
+    s.At(0.5, "tap shopButton").Dump(0.8, dir / "shop.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "0.9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.err, "obstacle type 9 is no balloon"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.err, "obstacle type 17 is no balloon"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.err, "obstacle type 0 is no balloon"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.err, "skin 2 has the Type \"Gift\", none of Free, Gold and Video; it is offered free"), 1)
+        << r.err;
 }
 
 }  // namespace

@@ -1,61 +1,145 @@
 // The web build's own pieces of emscripten's JavaScript library.
 mergeInto(LibraryManager.library, {
-  // How many pixels the game draws. SDL draws at the device pixel ratio it is told, and on a dense
-  // phone screen that is up to 3 × 3 pixels per CSS pixel. The drawing starts capped at a budget of
-  // pixels (Module.flockupMaxPixels, about 1280 × 720 unless the page says otherwise); while the
-  // display's frames come slower than it refreshes, the budget shrinks, down to one pixel per CSS
-  // pixel at the least, so that a frame stays within 16.7 ms. The browser scales the canvas up.
+  // How many pixels the game draws per CSS pixel: up to the screen's own (the device pixel ratio:
+  // sharp text and controls on a dense phone screen), as far as the frames sustain:
+  // while the display's frames come late the drawing gets coarser, by as much as the lateness says;
+  // once they have been on time for a while it goes back up a step, unless that step was too much
+  // lately (each time it was, the wait before trying it again doubles). A change of size makes the
+  // game draw its pictures anew, which takes a moment: during a run (not paused) the size only goes
+  // down, and only when the frames are much too late; it goes up, and comes down by a little, between
+  // runs or under the pause panel. SDL hears of a change as a resize.
   $flockupPixels: {
-    budget: 0,
-    slowFrameMs: 20,
-    windowFrames: 45,
-    shrink: 0.6,
+    ratio: 0,
+    // frame intervals, in milliseconds
+    onTimeMs: 17.5,
+    onTimeHighMs: 22,
+    lateMs: 21,
+    muchTooLateMs: 30,
+    windowFrames: 30,
+    calmBeforeUpMs: 3000,
+    // after a change, frames settle before they are judged
+    settleFrames: 20,
+    lowest: 1.0,
+    // ratio -> when it may be tried again (performance.now())
+    heldUntil: {},
+    holdMs: {},
     watching: false,
-    area: function() {
-      return Math.max(1, (window.innerWidth || 1) * (window.innerHeight || 1));
-    },
     dense: function() {
       return (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     },
-    ratio: function() {
-      if (!flockupPixels.budget) flockupPixels.budget = Module['flockupMaxPixels'] || 1280 * 720;
-      var cap = Math.max(1.0, Math.sqrt(flockupPixels.budget / flockupPixels.area()));
-      return Math.min(flockupPixels.dense(), cap);
+    // The first visit starts with about 1280 x 720 pixels (or the screen's own, when fewer); a later
+    // one where the last left off.
+    firstPixels: 1280 * 720,
+    current: function() {
+      if (!flockupPixels.ratio) {
+        var kept = 0;
+        try {
+          kept = parseFloat(localStorage.getItem('flockup.pixelRatio')) || 0;
+        } catch (e) {
+        }
+        var area = Math.max(1, (window.innerWidth || 1) * (window.innerHeight || 1));
+        flockupPixels.ratio = kept || Math.max(1.0, Math.sqrt(flockupPixels.firstPixels / area));
+      }
+      return Math.min(flockupPixels.ratio, flockupPixels.dense());
     },
-    // Watches the display's frames; when the median of a window of them is slow, draws fewer pixels
-    // (SDL hears of it as a resize).
+    // Whether a change of size would show: a run going on and not paused.
+    inRun: function() {
+      try {
+        var d = JSON.parse(UTF8ToString(_flockup_dump()));
+        return (d.state === 'Playing' || d.state === 'Pass') && !(d.panels && d.panels.pausePanel);
+      } catch (e) {
+        return false;
+      }
+    },
+    key: function(r) { return r.toFixed(2); },
+    // Whether `r` or less was too much lately.
+    held: function(r, now) {
+      for (var k in flockupPixels.heldUntil) {
+        if (parseFloat(k) <= r + 0.001 && flockupPixels.heldUntil[k] > now) return true;
+      }
+      return false;
+    },
+    set: function(r, why) {
+      r = Math.max(flockupPixels.lowest, Math.min(flockupPixels.dense(), r));
+      if (Math.abs(r - flockupPixels.current()) < 0.01) return false;
+      flockupPixels.ratio = r;
+      try {
+        localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
+      } catch (e) {
+      }
+      console.info('flockup: ' + why + '; drawing at ' + r.toFixed(2) + ' pixels per CSS pixel');
+      window.dispatchEvent(new Event('resize'));
+      return true;
+    },
+    // The step up from `r`: a quarter more pixels each way, the screen's own at most.
+    above: function(r) {
+      return Math.min(flockupPixels.dense(), Math.round(r * 1.25 * 100) / 100);
+    },
+    onTimeSince: 0,
+    // Judges a window of frame intervals ending at `now`; true when the size changed.
+    judge: function(times, now) {
+      var sorted = times.slice().sort(function(a, b) { return a - b; });
+      var median = sorted[sorted.length >> 1];
+      var high = sorted[Math.floor(sorted.length * 0.9)];
+      var r = flockupPixels.current();
+      var changed = false;
+      if (median > flockupPixels.lateMs && r > flockupPixels.lowest) {
+        if (!flockupPixels.inRun() || median > flockupPixels.muchTooLateMs) {
+          // The drawing's cost goes with its pixels: as many fewer as the frames are late.
+          var down = r * Math.sqrt(15 / median);
+          // A size that did not hold is not tried again for a while, longer each time.
+          var k = flockupPixels.key(r);
+          flockupPixels.holdMs[k] = Math.min(120000, (flockupPixels.holdMs[k] || 5000) * 2);
+          flockupPixels.heldUntil[k] = now + flockupPixels.holdMs[k];
+          changed = flockupPixels.set(Math.min(down, r - 0.05), 'frames take ' + median.toFixed(1) + ' ms');
+        }
+        flockupPixels.onTimeSince = 0;
+      } else if (median <= flockupPixels.onTimeMs && high <= flockupPixels.onTimeHighMs &&
+                 r < flockupPixels.dense()) {
+        if (!flockupPixels.onTimeSince) flockupPixels.onTimeSince = now;
+        var up = flockupPixels.above(r);
+        if (now - flockupPixels.onTimeSince >= flockupPixels.calmBeforeUpMs && !flockupPixels.held(up, now) &&
+            !flockupPixels.inRun()) {
+          changed = flockupPixels.set(up, 'frames on time');
+          flockupPixels.onTimeSince = 0;
+        }
+      } else {
+        flockupPixels.onTimeSince = 0;
+      }
+      return changed;
+    },
+    // Whether the display's own frames are judged (a test judges frames of its own instead).
+    judging: true,
     watch: function() {
       if (flockupPixels.watching || typeof requestAnimationFrame !== 'function') return;
       flockupPixels.watching = true;
+      Module['flockupPixels'] = flockupPixels;
       var times = [];
       var last = 0;
+      var skip = flockupPixels.settleFrames;
       var tick = function(now) {
-        if (document.visibilityState === 'visible' && last) times.push(now - last);
+        var visible = document.visibilityState === 'visible';
+        if (!flockupPixels.judging) {
+          times = [];
+        } else if (!visible) {
+          times = [];
+          flockupPixels.onTimeSince = 0;
+        } else if (last && skip-- <= 0) {
+          times.push(now - last);
+        }
         last = now;
         if (times.length >= flockupPixels.windowFrames) {
-          times.sort(function(a, b) { return a - b; });
-          var median = times[times.length >> 1];
+          if (flockupPixels.judge(times, now)) skip = flockupPixels.settleFrames;
           times = [];
-          if (median > flockupPixels.slowFrameMs && flockupPixels.ratio() > 1.0) {
-            var drawn = flockupPixels.area() * Math.pow(flockupPixels.ratio(), 2);
-            flockupPixels.budget = Math.max(flockupPixels.area(), drawn * flockupPixels.shrink);
-            console.log('flockup: frames take ' + median.toFixed(1) + ' ms; drawing at ' +
-                        flockupPixels.ratio().toFixed(2) + ' pixels per CSS pixel');
-            window.dispatchEvent(new Event('resize'));
-          }
         }
-        if (flockupPixels.ratio() > 1.0) {
-          requestAnimationFrame(tick);
-        } else {
-          flockupPixels.watching = false;
-        }
+        requestAnimationFrame(tick);
       };
       requestAnimationFrame(tick);
     },
   },
-  emscripten_get_device_pixel_ratio__deps: ['$flockupPixels'],
+  emscripten_get_device_pixel_ratio__deps: ['$flockupPixels', 'flockup_dump'],
   emscripten_get_device_pixel_ratio: function() {
     flockupPixels.watch();
-    return flockupPixels.ratio();
+    return flockupPixels.current();
   },
 });

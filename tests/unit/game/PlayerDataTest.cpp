@@ -1,6 +1,7 @@
 #include "../foundation/PrefsSandbox.h"
 
 #include "engine/core/Log.h"
+#include "game/BestScore.h"
 #include "game/PlayerData.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <string>
 
+using Pelto::BestScore;
 using Pelto::PlayerData;
 using Store = test::PrefsSandbox;
 
@@ -193,9 +195,11 @@ TEST_F(PlayerDataTest, ClearStoresANewPlayerAndLeavesMemoryUntilTheNextLoad) {
     record.AddUnlockBirdIndex("2");
     record.SetIsNewer(false);
     record.Save();
+    ASSERT_TRUE(BestScore::Offer(150));
 
     record.Clear();
     const auto disk = sandbox.OnDisk();
+    EXPECT_EQ(disk->GetInt(BestScore::kKey, -1), 0) << "the best run score goes with the rest";
     EXPECT_EQ(disk->GetInt("$curUseBird", -1), 1);
     EXPECT_EQ(disk->GetInt("$curLevel", -1), 1);
     EXPECT_EQ(disk->GetInt("$bestScores", -1), 0);

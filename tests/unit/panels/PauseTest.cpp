@@ -31,8 +31,24 @@ TEST_F(PauseTest, LosingTheFocusOnTheTitlePausesNothing) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+// A finished run has its own answers (the offer's "no thanks", the result's continue): neither the
+// focus, nor the HUD's pause, nor back opens the pause panel over it, whose home would leave it.
+TEST_F(PauseTest, AFinishedRunIsNeverPaused) {
+    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Pass);
+    Frames(2);
+    engine::Input::PushFocusLost();
+    Frame();
+    EXPECT_FALSE(Visible("pausePanel"));
+    Tap("pauseButton");
+    EXPECT_FALSE(Visible("pausePanel"));
+    Key("Escape");
+    Frame();
+    EXPECT_FALSE(Visible("pausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(PauseTest, LosingTheFocusDuringARunPausesItAtTheNextFrame) {
-    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Pass);  // the HUD is up
+    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Playing);  // the HUD is up
     Frames(2);
     ASSERT_FALSE(Visible("pausePanel"));
     engine::Input::PushFocusLost();
@@ -51,7 +67,7 @@ TEST_F(PauseTest, LosingTheFocusDuringARunPausesItAtTheNextFrame) {
 }
 
 TEST_F(PauseTest, KeysDoNotReachThePlayButtonsWhilePaused) {
-    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Pass);
+    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Playing);
     Find("UICanvas/hudPanel/skill")->SetActive(true);
     Frame();
     int calls = 0;
@@ -69,7 +85,7 @@ TEST_F(PauseTest, KeysDoNotReachThePlayButtonsWhilePaused) {
 }
 
 TEST_F(PauseTest, APanelTakenAwayWhilePausedGivesTheClockBack) {
-    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Pass);
+    Pelto::GameMgr::Instance()->EnterState(Pelto::GameMgr::EState::Playing);
     Frame();
     ui->ShowPausePanel();
     ASSERT_EQ(engine::Time::timeScale(), 0.0f);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using engine::LogLevel;
@@ -205,8 +207,6 @@ TEST_F(PreferenceStoreTest, AFileThatIsNoStoreGivesDefaultsAndIsKeptAsideBesideT
         {"array", "[1, 2]"},
         {"number", "42"},
         {"text", "\"a\""},
-        {"invalid UTF-8", "{\"a\": 1, \"b\": \"\xff\"}"},
-        {"two documents", "{\"a\": 1} {\"b\": 2}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,3 +553,204 @@ TEST(PreferenceStoreInstance, IsOneStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store as the game writes it, with its backup beside it.
+const std::vector<std::pair<std::string, int>> kWritten = {
+    {"$curLevel", 67}, {"$totalGold", 1232}, {"$curUseBird", 3}, {"$bestScores", 181}, {"$isNewer", 0}};
+
+void WriteStore(const fs::path& folder) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    for (const auto& [key, value] : kWritten) store.SetInt(key, value);
+    store.SetString("$unlockBirdIndex", "2,5,");
+    ASSERT_TRUE(store.Flush());
+}
+
+// `text` with the first `count` bytes of `what` after `after` replaced by `by`.
+std::string Spoilt(std::string text, const std::string& after, const std::string& by) {
+    const size_t at = text.find(after);
+    EXPECT_NE(at, std::string::npos) << after;
+    if (at != std::string::npos) text.replace(at + after.size(), by.size(), by);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(PreferenceStoreTest, ADamagedStoreKeepsEveryEntryItCanReadTakesTheRestFromItsBackupAndSaysSoOnce) {
+    struct Case { const char* name; std::function<std::string(const std::string&)> spoil; };
+    const std::vector<Case> cases = {
+        {"a number out of range", [](const std::string& t) { return Spoilt(t, "\"$bestScores\": ", "1e400"); }},
+        {"an invalid UTF-8 byte", [](const std::string& t) { return Spoilt(t, "\"$unlockBirdIndex\": \"", "\xff"); }},
+        {"one flipped high bit in a text", [](const std::string& t) { return Spoilt(t, "\"$unlockBirdIndex\": \"2", "\xac"); }},
+        {"one flipped bit in a quote", [](const std::string& t) { return Spoilt(t, "\"$totalGold", "\x22\x23"); }},
+        {"cut in half", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
+        {"no object", [](const std::string&) { return std::string("[1, 2]"); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        WriteStore(folder);
+        ASSERT_EQ(ReadAll(folder / PreferenceStore::kBackupName), ReadAll(File())) << "the backup is the store";
+        const std::string damaged = c.spoil(ReadAll(File()));
+        WriteAll(File(), damaged);
+
+        ScopedLogCapture log;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        for (const auto& [key, value] : kWritten) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+        EXPECT_EQ(store.GetString("$unlockBirdIndex"), "2,5,");
+        EXPECT_EQ(log.Count("restored from prefs.json.last"), 1);
+        EXPECT_EQ(ReadAll(Bad()), damaged) << "the damaged file is kept aside whole";
+        // restored and saved at once: the next start finds a whole store
+        PreferenceStore reopened;
+        ASSERT_TRUE(reopened.Open(folder));
+        EXPECT_EQ(reopened.GetInt("$curLevel"), 67);
+        EXPECT_FALSE(fs::exists(Bad(1))) << "the restored store is whole";
+        const std::string notice = store.TakeNotice();
+        EXPECT_NE(notice.find("restored"), std::string::npos) << notice;
+        EXPECT_EQ(store.TakeNotice(), "") << "told once";
+    }
+}
+
+TEST_F(PreferenceStoreTest, WithoutABackupADamagedStoreKeepsEveryWholeLineItCanRead) {
+    fs::create_directories(folder);
+    const std::string text = "{\n  \"$curLevel\": 9,\n  \"$junk\": 1e400,\n  \"$name\": \"caf\xff\",\n"
+                             "  \"$totalGold\": 777,\n  \"$curScores\": 12";
+    WriteAll(File(), text);
+    ScopedLogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    EXPECT_EQ(store.GetInt("$curLevel"), 9);
+    EXPECT_EQ(store.GetInt("$totalGold"), 777);
+    EXPECT_FALSE(store.HasKey("$junk"));
+    EXPECT_FALSE(store.HasKey("$name"));
+    EXPECT_FALSE(store.HasKey("$curScores")) << "an unfinished last line may be cut: 12 of 120";
+    EXPECT_EQ(ReadAll(Bad()), text);
+    EXPECT_EQ(store.TakeNotice(), "Your saved progress was damaged: 2 of its entries could be restored");
+    // the one-line form keeps what comes before the damage
+    WriteAll(File(), R"({"$isNewer":0,"$totalGold":777,"$curLevel":9,"x":1e400})");
+    PreferenceStore oneLine;
+    fs::remove(folder / PreferenceStore::kBackupName);
+    ASSERT_TRUE(oneLine.Open(folder));
+    EXPECT_EQ(oneLine.GetInt("$curLevel"), 9);
+    EXPECT_EQ(oneLine.GetInt("$totalGold"), 777);
+}
+
+TEST_F(PreferenceStoreTest, TheStoreHasATotalSizeBound) {
+    ScopedLogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    const std::string big(PreferenceStore::kMaxTextBytes - 100, 'x');
+    const size_t fit = PreferenceStore::kMaxTotalBytes / (big.size() + 8);
+    for (size_t i = 0; i < fit; ++i) store.SetString(fmt::format("k{:05d}", i), big);
+    EXPECT_TRUE(log.Lines().empty());
+    store.SetString("one too many", big);
+    EXPECT_FALSE(store.HasKey("one too many"));
+    EXPECT_EQ(log.Count("past 1048576 bytes"), 1);
+    store.SetString("k00000", "small");  // a smaller value always fits
+    EXPECT_EQ(store.GetString("k00000"), "small");
+    ASSERT_TRUE(store.Flush());
+    EXPECT_LT(fs::file_size(File()), PreferenceStore::kMaxTotalBytes + 64 * 1024);
+
+    // a file past the bound is read up to it
+    std::string text = "{";
+    for (size_t i = 0; i < fit + 5; ++i) text += fmt::format("\"t{:05d}\": \"{}\",\n", i, big);
+    text += "\"$curLevel\": 4}\n";
+    WriteAll(File(), text);
+    ScopedLogCapture reading;
+    PreferenceStore reread;
+    ASSERT_TRUE(reread.Open(folder));
+    EXPECT_EQ(reread.Snapshot().size(), fit + 1);
+    EXPECT_EQ(reread.GetInt("$curLevel"), 4);
+    EXPECT_GE(reading.Count("past the store's first 1048576 bytes"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AFailedSaveIsNoticedOnceUntilASaveWorksAgain) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(store.TakeNotice(), "");
+    fs::remove(File());
+    fs::create_directories(File() / "in the way");
+    ScopedLogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(log.Count("preferences not saved"), 3) << "the log has each";
+    EXPECT_EQ(store.TakeNotice(), "Your progress could not be saved");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.TakeNotice(), "") << "the player is told once";
+    fs::remove_all(File());
+    ASSERT_TRUE(store.Flush());
+    fs::remove(File());
+    fs::create_directories(File() / "in the way");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.TakeNotice(), "Your progress could not be saved") << "a new failure after a save that worked";
+}
+
+#ifndef __EMSCRIPTEN__
+// Names in the folder that something else has taken: a link to a file outside, a FIFO. The store
+// never writes through them, never blocks on them, and never leaves prefs.json a link.
+TEST_F(PreferenceStoreTest, PlantedLinksAndFifosAtTheTemporaryNamesAreNeverOpened) {
+    fs::create_directories(folder);
+    const fs::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    WriteAll(outside / "victim", "untouched");
+    // the next names this process's store takes: prefs.json.<pid>-1.tmp, -2, …
+    auto tmp = [&](int n) { return folder / fmt::format("prefs.json.{}-{}.tmp", static_cast<long>(::getpid()), n); };
+    fs::create_symlink(outside / "victim", tmp(1));
+    fs::create_symlink(outside / "new", tmp(2));
+    ASSERT_EQ(::mkfifo(tmp(3).c_str(), 0644), 0);
+    fs::create_symlink(outside / "new", folder / PreferenceStore::kBackupName);
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder));
+    // A FIFO found at Open is no temporary of an earlier run to remove.
+    ASSERT_TRUE(fs::is_fifo(tmp(3)));
+    store.SetInt("$curLevel", 8);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadAll(outside / "victim"), "untouched");
+    EXPECT_FALSE(fs::exists(outside / "new"));
+    EXPECT_FALSE(fs::is_symlink(File()));
+    EXPECT_TRUE(fs::is_regular_file(File()));
+    EXPECT_FALSE(fs::is_symlink(folder / PreferenceStore::kBackupName)) << "the link is replaced, not followed";
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(folder));
+    EXPECT_EQ(reopened.GetInt("$curLevel"), 8);
+}
+
+TEST_F(PreferenceStoreTest, ACopyThatCannotTakeTheLockSavesNothingAsASecondCopy) {
+    struct Case { const char* name; std::function<void(const fs::path& lock, const fs::path& outside)> plant; };
+    const std::vector<Case> cases = {
+        {"a folder at the lock's name", [](const fs::path& lock, const fs::path&) { fs::create_directories(lock); }},
+        {"a dangling link at the lock's name",
+         [](const fs::path& lock, const fs::path& outside) { fs::create_symlink(outside / "lock", lock); }},
+        {"a FIFO at the lock's name", [](const fs::path& lock, const fs::path&) { ::mkfifo(lock.c_str(), 0644); }},
+    };
+    const fs::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        WriteStore(folder);
+        const std::string before = ReadAll(File());
+        fs::remove(folder / "prefs.json.lock");
+        c.plant(folder / "prefs.json.lock", outside);
+
+        ScopedLogCapture log;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder));
+        EXPECT_FALSE(store.savesToDisk());
+        EXPECT_EQ(store.notSavingReason(), "its save folder cannot be locked");
+        EXPECT_EQ(log.Count("saves nothing, as a second copy would"), 1);
+        EXPECT_EQ(store.GetInt("$curLevel"), 67) << "it plays with what is saved";
+        store.SetInt("$curLevel", 1);
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(ReadAll(File()), before);
+        EXPECT_FALSE(fs::exists(outside / "lock")) << "nothing is created outside the folder";
+    }
+}
+#endif

@@ -10,6 +10,7 @@
 using engine::Color;
 using engine::RectF;
 using engine::Renderer;
+using engine::RenderSystem;
 
 namespace {
 
@@ -99,6 +100,80 @@ TEST_F(PictureTest, AnOutlinedLineIsOnePictureThatDrawsAsItsOutlineCopiesAndLett
         for (size_t i = 0; i < bare.size(); ++i) drawn += Largest({bare[i]}, {baked[i]}) > 30;
         EXPECT_GT(drawn, w * h / 20);
     }
+}
+
+// A turned sprite is copied from a picture turned once to the nearest step: turns at angles within a
+// step share it, the picture lands where the turn puts the sprite's colours, and the cache of turns
+// keeps to its budget however many angles are asked for.
+TEST_F(PictureTest, TurnedSpritesAreDrawnFromPicturesTurnedOncePerStep) {
+    ASSERT_TRUE(Offscreen());
+    Renderer& r = Renderer::Get();
+    MakeCamera({0, 0}, {10, 20, 30, 255});
+    // 2 × 2 units at the origin: 216 pixels around (960, 540); red left, yellow right.
+    engine::SpriteRenderer* square = MakeSprite("Square", "redYellow", {0, 0, 0}, {2, 2});
+    struct Case {
+        float worldDegrees;  // counter-clockwise in the world: clockwise on the screen
+        int yellowX, yellowY, redX, redY;
+    };
+    const Case cases[] = {
+        {-90, 960, 600, 960, 480},   // a quarter clockwise: yellow below
+        {90, 960, 480, 960, 600},    // a quarter the other way: yellow above
+        {180, 900, 540, 1020, 540},  // half a turn: yellow on the left
+        {-89, 960, 600, 960, 480},   // within the step of a quarter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.worldDegrees);
+        square->transform().SetRotation(engine::Rotation::AboutZ(c.worldDegrees));
+        RenderSystem::DrawFrameNow();
+        EXPECT_TRUE(test::Near(r.ReadPixel(c.yellowX, c.yellowY), {255, 255, 0, 255}));
+        EXPECT_TRUE(test::Near(r.ReadPixel(c.redX, c.redY), {255, 0, 0, 255}));
+        // nothing beyond the turned square
+        EXPECT_TRUE(test::Near(r.ReadPixel(960 + 115, 540 + 115), {10, 20, 30, 255}));
+    }
+    EXPECT_EQ(r.stats().turnRasters, 3) << "-89 degrees draws the turn made for -90";
+
+    // A whole tumble of a bird-sized sprite, over and over: each step made once, the cache within
+    // its budget.
+    square->SetSize({0.5f, 0.5f});
+    const long before = r.stats().turnRasters;
+    for (int round = 0; round < 2; ++round) {
+        for (int a = 0; a < 360; ++a) {
+            square->transform().SetRotation(engine::Rotation::AboutZ(static_cast<float>(a) + 0.3f));
+            RenderSystem::DrawFrameNow();
+        }
+    }
+    const engine::Renderer::Stats st = r.stats();
+    EXPECT_EQ(st.turnRasters - before, 360 / Renderer::kTurnStepDegrees);
+    EXPECT_LE(st.turnCacheBytes, std::max(Renderer::kTurnCacheMinBytes, 4L * 1920 * 1080));
+    EXPECT_EQ(st.turnedCopies, 4 + 720);
+}
+
+// The pictures of a scene that is left are let go before the next scene's first picture is made,
+// however much room the cache has: the two sets are never held at once.
+TEST_F(PictureTest, TheOldScenesPicturesGoBeforeTheNextScenesAreMade) {
+    ASSERT_TRUE(Offscreen());
+    Renderer& r = Renderer::Get();
+    RenderSystem::Install();
+    MakeCamera({0, 0});
+    MakeSprite("Old", "red", {-3, 0, 0}, {3, 3});
+    MakeSprite("Tumbling", "green", {3, 0, 0}, {1, 1})->transform().SetRotation(engine::Rotation::AboutZ(30));
+    RenderSystem::DrawFrameNow();
+    ASSERT_EQ(r.stats().spriteCacheSize, 2);
+    ASSERT_EQ(r.stats().turnCacheSize, 1);
+
+    engine::World::Get().LoadSceneNow(0);
+    MakeCamera({0, 0});
+    MakeSprite("New", "blue", {0, 0, 0}, {2, 2});
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(r.stats().spriteCacheSize, 1) << "only the new scene's picture";
+    EXPECT_EQ(r.stats().turnCacheSize, 0);
+    EXPECT_EQ(r.stats().spriteCacheBytes, 4L * 216 * 216 + 64);
+    EXPECT_TRUE(test::Near(r.ReadPixel(960, 540), {0, 0, 255, 255}));
+
+    // Later frames keep what they draw as before.
+    MakeSprite("Red again", "red", {-5, 0, 0}, {1, 1});
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(r.stats().spriteCacheSize, 2);
 }
 
 }  // namespace
