@@ -34,7 +34,9 @@ constexpr bool kBrowserPacesFrames = false;
 // way closing the window does, so what the player earned is saved first.
 volatile std::sig_atomic_t g_endSignal = 0;
 
+#ifndef __EMSCRIPTEN__
 void OnEndSignal(int signal) { g_endSignal = signal; }
+#endif
 
 void CatchEndSignals() {
 #ifndef __EMSCRIPTEN__
