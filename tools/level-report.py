@@ -9,7 +9,7 @@ courses drew, and the planner's taps per minute. Every course the planner fails 
 level and seed, and so is every course with a height that no cloud covers.
 
   tools/level-report.py [--levels 1-30] [--seeds 30] [--jobs N] [--players planner,skilled,novice,blind]
-                        [--binary PATH] [--raw FILE]
+                        [--binary PATH] [--raw FILE] [--assets DIR]
 
 Each run is its own process with its own preference store (the level set in it, the guide seen) and
 writes one JSON line through the game's --report flag.
@@ -38,6 +38,9 @@ def blind_script(seconds):
     return "\n".join(lines) + "\n"
 
 
+ASSETS = None         # an overlay folder of assets (--assets), to try a table before it ships
+
+
 def play(binary, work, player, level, seed):
     name = f"{player}-{level}-{seed}"
     data = os.path.join(work, name)
@@ -47,6 +50,8 @@ def play(binary, work, player, level, seed):
     report = os.path.join(data, "report.jsonl")
     cmd = [binary, "--headless", "--seed", str(seed), "--data-dir", data, "--report", report,
            "--seconds", str(CAP)]
+    if ASSETS:
+        cmd += ["--assets", ASSETS]
     if player == "planner":
         cmd.append("--autoplay")
     elif player in ("skilled", "novice"):
@@ -92,16 +97,21 @@ def table(runs, levels, players):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--levels", default="1-30", help="A-B (default 1-30)")
+    ap.add_argument("--levels", default="1-30", help="A-B, or several: 1-3,10,30 (default 1-30)")
     ap.add_argument("--seeds", type=int, default=30, help="seeds 1..N per level (default 30)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="runs at once (default: the cores)")
     ap.add_argument("--binary", default=os.path.join(ROOT, os.environ.get("FLOCKUP_BUILD_DIR", "build"),
                                                      "app", "flockup"))
     ap.add_argument("--players", default="planner,skilled,novice,blind")
     ap.add_argument("--raw", help="also write every run as a JSON line here")
+    ap.add_argument("--assets", help="an overlay folder of assets for the game (--assets), e.g. a table to try")
     args = ap.parse_args()
-    a, _, b = args.levels.partition("-")
-    levels = list(range(int(a), int(b or a) + 1))
+    global ASSETS
+    ASSETS = os.path.abspath(args.assets) if args.assets else None
+    levels = []
+    for part in args.levels.split(","):
+        a, _, b = part.partition("-")
+        levels += [l for l in range(int(a), int(b or a) + 1) if l not in levels]
     if not os.access(args.binary, os.X_OK):
         sys.exit(f"no game binary at {args.binary}: build it first (./tools/test.sh or cmake --build)")
     players = args.players.split(",")

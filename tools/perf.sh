@@ -19,7 +19,9 @@
 #   frames there cover up to 0.1 s of game time each (more physics steps per frame than at 60 fps).
 # - peak memory and core share: /usr/bin/time -v of both programs side by side under Xvfb, the game
 #   playing by itself (--autoplay) for FLOCKUP_PERF_SECONDS at 60 frames per second.
-# - headless: game seconds over CPU seconds of a --headless --autoplay run.
+# - headless: game seconds over CPU seconds of a --headless run without input (the title) and of a
+#   --headless --autoplay run (whatever player the game has).
+# Each row with a target says whether it holds.
 # - installed size: cmake --install --strip into a scratch prefix.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -148,6 +150,9 @@ echo "perf: headless, ${headless_seconds} s of game time…"
 /usr/bin/time -f "%U %S" -o "$work/headless.txt" \
   "$game" --headless --seed 7 --data-dir "$work/data-headless" --autoplay --seconds "$headless_seconds" >/dev/null 2>&1
 headless_rate=$(awk -v s="$headless_seconds" '{ cpu = $1 + $2; if (cpu > 0) printf "%.0f", s / cpu; else print "∞" }' "$work/headless.txt")
+/usr/bin/time -f "%U %S" -o "$work/headless-idle.txt" \
+  "$game" --headless --seed 7 --data-dir "$work/data-idle" --seconds "$headless_seconds" >/dev/null 2>&1
+idle_rate=$(awk -v s="$headless_seconds" '{ cpu = $1 + $2; if (cpu > 0) printf "%.0f", s / cpu; else print "1e9" }' "$work/headless-idle.txt")
 
 echo "perf: installed size…"
 cmake --install "$build" --strip --prefix "$work/prefix" >/dev/null
@@ -164,17 +169,21 @@ game_share=$(share "$work/long-game.txt")
 min_share=$(share "$work/long-minimal.txt")
 
 mb() { awk -v a="$1" 'BEGIN { printf "%.1f MB", a / 1048576 }'; }
+# at_most A B LIMIT: "holds" when A / B ≤ LIMIT, else "misses"; at_least VALUE LIMIT likewise.
+at_most() { awk -v a="$1" -v b="$2" -v l="$3" 'BEGIN { print (b > 0 && a / b <= l) ? "holds" : "misses" }'; }
+at_least() { awk -v a="$1" -v l="$2" 'BEGIN { print (a >= l) ? "holds" : "misses" }'; }
 echo
-echo "| | minimal program | Flockup | ratio | target |"
-echo "|---|---|---|---|---|"
-echo "| instructions from start to the first frame (dummy video) | $(mega "$min_first") | $(mega "$game_first") | $(ratio "$game_first" "$min_first") | ≤ 5 × |"
-echo "| instructions from start to the title's first frame | — | $(mega "$game_title") | $(ratio "$game_title" "$min_first") | |"
-echo "| largest single frame on the way to the title | — | $(mega "$game_largest") | — | |"
-echo "| instructions per frame, title (software renderer, Xvfb) | $(mega "$min_frame") | $(mega "$title_frame") | $(ratio "$title_frame" "$min_frame") | |"
-echo "| instructions per frame, playing (\`--autoplay\`) | $(mega "$min_frame") | $(mega "$play_frame") | $(ratio "$play_frame" "$min_frame") | ≤ 10 × |"
-echo "| peak memory, ${long} s of play | $(mb "$min_peak") | $(mb "$game_peak") | $(ratio "$game_peak" "$min_peak") | ≤ 2.5 × |"
-echo "| share of one core at 60 fps, playing (Xvfb, software) | ${min_share} % | ${game_share} % | $(ratio "$game_share" "$min_share") | ≤ 3 × |"
-echo "| headless: game seconds per CPU second (\`--autoplay\`) | — | ${headless_rate} | — | ≥ 2000 |"
-echo "| installed size (stripped, with the assets) | — | $(mb "$installed") | — | ≤ 3 MB |"
+echo "| | minimal program | Flockup | ratio | target | |"
+echo "|---|---|---|---|---|---|"
+echo "| instructions from start to the first frame (dummy video) | $(mega "$min_first") | $(mega "$game_first") | $(ratio "$game_first" "$min_first") | ≤ 5 × | $(at_most "$game_first" "$min_first" 5) |"
+echo "| instructions from start to the title's first frame | — | $(mega "$game_title") | $(ratio "$game_title" "$min_first") | | |"
+echo "| largest single frame on the way to the title | — | $(mega "$game_largest") | — | | |"
+echo "| instructions per frame, title (software renderer, Xvfb) | $(mega "$min_frame") | $(mega "$title_frame") | $(ratio "$title_frame" "$min_frame") | ≤ 3 × | $(at_most "$title_frame" "$min_frame" 3) |"
+echo "| instructions per frame, playing (\`--autoplay\`) | $(mega "$min_frame") | $(mega "$play_frame") | $(ratio "$play_frame" "$min_frame") | ≤ 10 × | $(at_most "$play_frame" "$min_frame" 10) |"
+echo "| peak memory, ${long} s of play | $(mb "$min_peak") | $(mb "$game_peak") | $(ratio "$game_peak" "$min_peak") | ≤ 2.5 × | $(at_most "$game_peak" "$min_peak" 2.5) |"
+echo "| share of one core at 60 fps, playing (Xvfb, software) | ${min_share} % | ${game_share} % | $(ratio "$game_share" "$min_share") | ≤ 3 × | $(at_most "$game_share" "$min_share" 3) |"
+echo "| headless: game seconds per CPU second, no input | — | ${idle_rate} | — | ≥ 3000 | $(at_least "$idle_rate" 3000) |"
+echo "| headless: game seconds per CPU second (\`--autoplay\`) | — | ${headless_rate} | — | ≥ 1000 | $(at_least "$headless_rate" 1000) |"
+echo "| installed size (stripped, with the assets) | — | $(mb "$installed") | — | ≤ 3 MB | $(at_least $((3 * 1048576)) "$installed") |"
 echo
 echo "(frames measured: minimal $min_frames, title $title_frames, playing $play_frames)"

@@ -74,6 +74,7 @@ void Gather() {
 }  // namespace
 
 void RenderSystem::Install() {
+    World::Get().sceneLoaded.Add([](Scene&) { Renderer::Get().SceneChanged(); });
     World::Get().SetPhase(FramePhase::Draw, [] {
         // Headless, nothing is drawn until a shot asks.
         if (Window::headless() || !Renderer::Get().ready()) return;

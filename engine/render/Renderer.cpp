@@ -203,6 +203,7 @@ struct State {
     Renderer::Stats stats;
     bool rastered = false;  // pictures were made since the last clear
     bool clearPending = false;  // a clear asked for, not done yet
+    long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
     Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
@@ -266,6 +267,26 @@ void TrimTurns() {
     const long budget = std::max(Renderer::kTurnCacheMinBytes, static_cast<long>(4 * v.w * v.h));
     Trim(S().turns, S().turnBytes, budget, Renderer::kWorkingSetLimit * budget);
 }
+// After a scene change, before the first picture of the new scene is made: drops the pictures not
+// asked for in this frame.
+void SweepBeforeMaking() {
+    State& s = S();
+    if (s.sweepFrame != s.frame) return;
+    s.sweepFrame = -1;
+    const auto sweep = [&](auto& cache, long& bytes) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.lastUsed < s.frame) {
+                bytes -= BytesOf(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(s.sprites, s.spriteBytes);
+    sweep(s.turns, s.turnBytes);
+}
+
 void TrimTexts() {
     Trim(S().texts, S().textBytes, Renderer::kTextCacheBytes, Renderer::kWorkingSetLimit * Renderer::kTextCacheBytes);
 }
@@ -800,6 +821,7 @@ const Texture* Turned(const Texture& t, SDL_Texture* handle, int w, int h, int s
         return it->second.texture.get();
     }
     if (!SDL_RenderTargetSupported(s.renderer)) return nullptr;
+    SweepBeforeMaking();
     const double angle = static_cast<double>(step) * Renderer::kTurnStepDegrees;
     const SDL_Rect box = TurnedBox(w, h, angle, w / 2.0, h / 2.0);
     if (box.w <= 0 || box.h <= 0) return nullptr;
@@ -931,6 +953,8 @@ void Renderer::OnResize() {
     FitTarget(w, h);
     if (before.w != s.view.w || before.h != s.view.h) DropSprites();
 }
+
+void Renderer::SceneChanged() { S().sweepFrame = S().frame + 1; }
 
 bool Renderer::ready() const { return S().renderer != nullptr; }
 bool Renderer::vsync() const { return S().vsync; }
@@ -1196,6 +1220,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
+    SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
         if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {

@@ -110,6 +110,10 @@ public:
     // The window's drawable size changed: the view is fitted again and sprite pixels are made anew
     // at their new sizes.
     void OnResize();
+    // Another scene was switched in: in the next frame the pictures the old scene drew are let go
+    // before the new scene's are made (the few both draw are made again), so the two sets of
+    // pictures are never held together.
+    void SceneChanged();
     // True when presenting waits for the display's refresh.
     bool vsync() const;
 

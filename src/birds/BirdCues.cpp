@@ -37,6 +37,13 @@ void Bob(engine::SceneObject* mark, float restY, float t) {
     mark->transform().SetLocalPosition({p.x, restY + kMarkBobHeight * std::sin(2 * 3.14159265f * kMarkBobHz * t), p.z});
 }
 
+// Hides a cue's mark until its cue shows it; its rest height over the head (0 without a mark).
+float HideMark(const engine::Ref<engine::SceneObject>& mark) {
+    if (!mark) return 0;
+    mark->SetActive(false);
+    return mark->transform().localPosition().y;
+}
+
 // The cry of one flight: every bird that starts to flee in the same frame shares it.
 long g_lastCryFrame = -1;
 
@@ -44,11 +51,7 @@ long g_lastCryFrame = -1;
 
 // ---- SinkCue
 
-void SinkCue::Awake() {
-    if (!m_mark) return;
-    _markY = m_mark->transform().localPosition().y;
-    m_mark->SetActive(false);
-}
+void SinkCue::Awake() { _markY = HideMark(m_mark); }
 
 void SinkCue::Update() {
     const MainBird* bird = m_bird.Get();
@@ -76,11 +79,7 @@ void SinkCue::_Show(bool show) {
 
 // ---- FleeLook
 
-void FleeLook::Awake() {
-    if (!m_mark) return;
-    _markY = m_mark->transform().localPosition().y;
-    m_mark->SetActive(false);
-}
+void FleeLook::Awake() { _markY = HideMark(m_mark); }
 
 void FleeLook::Update() {
     const CalledBird* bird = m_bird.Get();

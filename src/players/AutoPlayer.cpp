@@ -47,6 +47,7 @@ constexpr float kTapLands = 2 * PlanRules::kFrame;  // a tap presses down next f
 constexpr float kNoteEvery = 0.05f;      // it notes what it sees this often
 constexpr float kDecideEvery = 0.1f;     // and decides this often
 constexpr float kPressedKept = 3.0f;     // seconds its own presses stay in mind
+constexpr float kLateCall = 0.6f;        // a call that may settle this long after its press is late
 
 engine::SceneObject* FindNamed(engine::SceneObject& o, std::string_view name) {
     if (o.name() == name) return &o;
@@ -382,7 +383,11 @@ void AutoPlayer::_PlayAsPerson() {
             if (p.control == kCall) w.settles.push_back(p.at - since + (w.callSoonest + w.callLatest) / 2);
         }
     }
-    w.mayDrop = _skill.casts;
+    // it knows its presses come late: a bird it calls now settles a reaction time, give or take two
+    // spreads of its error, later than one called at the moment it decides on
+    w.callSoonest += _skill.reaction - 2 * _skill.error;
+    w.callLatest += _skill.reaction + 2 * _skill.error;
+    w.mayDrop = _skill.casts && w.stack >= 3;  // a drop it makes lands on a stack that catches it
     if (_skill.casts && _Usable(kCast)) {
         PlanWorld fast = w;
         fast.speed *= 2;
@@ -392,7 +397,14 @@ void AutoPlayer::_PlayAsPerson() {
             return;
         }
     }
-    switch (Plan(w).move) {
+    PlanMove move = Plan(w).move;
+    // a person keeps its bird in the middle of the sky: high up it does not call (unless a called
+    // bird would come too late to stop a sink: a tall stack), and low down it calls before its bird
+    // sinks further, unless a bird is on its way
+    const bool sinks = w.mode == PlanWorld::Mode::Fall || (w.mode == PlanWorld::Mode::Stay && w.timer < w.callLatest);
+    if (move == PlanMove::Call && w.birdY > _skill.highest && !(sinks && w.callLatest > _skill.reaction + kLateCall)) return;
+    if (move == PlanMove::None && w.settles.empty() && w.birdY < _skill.lowest && sinks) move = PlanMove::Call;
+    switch (move) {
         case PlanMove::Call: _Schedule(kCall); break;
         case PlanMove::Uncall: _Schedule(kUncall); break;
         case PlanMove::None: break;

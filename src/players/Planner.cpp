@@ -10,9 +10,20 @@ namespace {
 using R = PlanRules;
 
 // ---- the search
-constexpr int kFramesPerMove = 6;     // it may tap once every tenth of a second
-constexpr int kMinMoves = 10;
-constexpr int kMaxMoves = PlanResult::kMaxSteps;
+constexpr int kFramesPerTenth = 6;    // it may tap once every tenth of a second
+constexpr int kMinTenths = 10;
+constexpr int kMaxTenths = PlanResult::kMaxSteps;
+// Far ahead it thinks in coarser steps: the plan is made again long before the bird gets there.
+// Up to kFineTenths every frame is checked; up to kMidTenths every kMidFrames frames; beyond, a tap
+// only every kFarTenths tenths, checked every tenth. A coarse step checks everything the bird passes
+// in it (the whole height it spans against every cloud in reach at any of its frames).
+constexpr int kFineTenths = 20;
+constexpr int kMidTenths = 40;
+constexpr int kMidFrames = 3;
+constexpr int kFarTenths = 2;
+constexpr int kMaxTenthsPerMove = kFarTenths;
+// and keeps fewer ways there: the first seconds decide the move
+constexpr int kFarBeamShare = 2;  // beyond kMidTenths the beam is this many times narrower
 constexpr int kMaxFlying = 3;         // more birds on the way than this lift no faster
 // a way is worth: its closest approach (up to a cap), the caged birds it frees, few taps
 constexpr float kMarginCap = 1.0f;
@@ -51,6 +62,12 @@ struct Sim {
     bool landing, canUp;
 };
 
+// the bird foreseen at the end of a tenth, on both ways
+struct Foreseen {
+    float yLow, yHigh;
+    PlanWorld::Mode mode[2];
+};
+
 struct Node {
     Sim s[2];  // the same taps with every call settling at its soonest, and at its latest
     float margin;
@@ -59,7 +76,12 @@ struct Node {
     std::int16_t taps, drops, lastCall;
     std::int16_t parent;  // its way's index in the beam of the move before
     PlanMove first, move;
-    std::uint64_t key;
+    Foreseen seen[kMaxTenthsPerMove];  // at the end of each tenth of its last move
+};
+
+// a move of the search: the tenths it spans and the frames of each of its steps
+struct Move {
+    int tenth, tenths, stepFrames;
 };
 
 // floor and ceiling without the library call, for values well inside an int's range
@@ -85,57 +107,68 @@ float Score(const Node& n) {
 }
 
 std::uint64_t Key(const Sim& s) {
-    auto bucket = [](float v, float step, int range) -> std::uint64_t {
-        const float half = static_cast<float>(range / 2);
-        const int b = static_cast<int>(Floor(std::clamp(v / step, -half - 1, half))) + range / 2;
-        return static_cast<std::uint64_t>(std::clamp(b, 0, range - 1));
+    // the bucket of v in steps of `step`, `range` of them centred on 0
+    auto bucket = [](float v, float perStep, int range) -> std::uint64_t {
+        const float b = v * perStep + static_cast<float>(range / 2);
+        return b <= 0 ? 0u : static_cast<std::uint64_t>(std::min(static_cast<int>(b), range - 1));
     };
     float firstSettle = 10;
     for (int i = 0; i < s.flying; ++i) firstSettle = std::min(firstSettle, s.settles[i]);
-    std::uint64_t k = bucket(s.y, 0.2f, 512);
+    std::uint64_t k = bucket(s.y, 1 / 0.2f, 512);
     k = k * 3 + static_cast<std::uint64_t>(s.mode);
-    k = k * 64 + bucket(s.timer, 0.4f, 64);
-    k = k * 64 + bucket(s.vy, 0.8f, 64);
+    k = k * 64 + bucket(s.timer, 1 / 0.4f, 64);
+    k = k * 64 + bucket(s.vy, 1 / 0.8f, 64);
     k = k * (kMaxFlying + 1) + static_cast<std::uint64_t>(s.flying);
-    k = k * 64 + bucket(firstSettle, 0.1f, 64);
+    k = k * 64 + bucket(firstSettle, 1 / 0.1f, 64);
     k = k * 2 + (s.landing ? 1u : 0u);
-    k = k * 64 + bucket(s.cameraY, 0.3f, 64);
+    k = k * 64 + bucket(s.cameraY, 1 / 0.3f, 64);
     k = k * 4 + static_cast<std::uint64_t>(std::min<int>(s.stack, 3));
     return k;
 }
 
 std::uint64_t Key(const Sim (&s)[2]) { return Key(s[0]) * 0x9E3779B97F4A7C15ull ^ Key(s[1]); }
 
-// What lies at each frame of the horizon: the bird's x is the same on every way.
+// What lies in reach at each step of the horizon: the bird's x is the same on every way. A step of
+// several frames holds what is in reach at any of them.
 class Course {
 public:
-    // `start` and `items` are the caller's buffers, reused from plan to plan.
-    Course(const PlanWorld& w, int frames, std::vector<size_t>& start, std::vector<Interval>& items)
+    // `clouds` are the world's sorted by their left edge; `start` and `items` are the caller's
+    // buffers, reused from plan to plan; `steps` gives the frames of each step.
+    Course(const PlanWorld& w, const std::vector<PlanWorld::Box>& clouds, const std::vector<int>& steps,
+           std::vector<size_t>& start, std::vector<Interval>& items)
         : _start(start), _items(items) {
-        _start.assign(static_cast<size_t>(frames) + 1, 0);
+        const size_t n = steps.size();
+        _start.assign(n + 1, 0);
         _items.clear();
-        for (int i = 0; i < frames; ++i) {
-            _start[static_cast<size_t>(i)] = _items.size();
-            const float x = w.birdX + w.speed * R::kFrame * static_cast<float>(i + 1);
-            for (const PlanWorld::Box& b : w.clouds) {
-                if (x >= w.safeX) break;
-                if (b.x0 > x + R::kRayAhead + kNearAhead || b.x1 < x - std::max(kNearBehind, kNestHalfWidth)) continue;
+        int frame = 0;
+        for (size_t i = 0; i < n; ++i) {
+            _start[i] = _items.size();
+            // the bird's x at the step's first and last frame
+            const float xa = w.birdX + w.speed * R::kFrame * static_cast<float>(frame + 1);
+            frame += steps[i];
+            const float xb = w.birdX + w.speed * R::kFrame * static_cast<float>(frame);
+            if (xa >= w.safeX) continue;
+            for (const PlanWorld::Box& b : clouds) {
+                if (b.x0 > xb + R::kRayAhead + kNearAhead) break;
+                if (b.x1 < xa - std::max(kNearBehind, kNestHalfWidth)) continue;
                 std::uint8_t kind = 0;
-                if (b.x0 <= x + kNestHalfWidth && b.x1 >= x - kNestHalfWidth) kind |= kUnder;
-                if (b.x0 <= x + R::kRayAhead && b.x1 >= x) kind |= kAhead;
-                if (b.x0 <= x && b.x1 >= x) kind |= kAbove;
+                if (b.x0 <= xb + kNestHalfWidth && b.x1 >= xa - kNestHalfWidth) kind |= kUnder;
+                if (b.x0 <= xb + R::kRayAhead && b.x1 >= xa) kind |= kAhead;
+                if (b.x0 <= xb && b.x1 >= xa) kind |= kAbove;
                 _items.push_back({b.y0, b.y1, kind});
             }
             for (size_t c = 0; c < w.cages.size() && c < 32; ++c) {
-                if (std::fabs(w.cages[c].x - x) < R::kCageReachX) {
+                const float cx = w.cages[c].x;
+                if (cx > xa - R::kCageReachX && cx < xb + R::kCageReachX &&
+                    (steps[i] > 1 || std::fabs(cx - xa) < R::kCageReachX)) {
                     _items.push_back({static_cast<float>(c), w.cages[c].y, kCage});
                 }
             }
         }
-        _start[static_cast<size_t>(frames)] = _items.size();
+        _start[n] = _items.size();
     }
-    const Interval* begin(int frame) const { return _items.data() + _start[static_cast<size_t>(frame)]; }
-    const Interval* end(int frame) const { return _items.data() + _start[static_cast<size_t>(frame) + 1]; }
+    const Interval* begin(size_t step) const { return _items.data() + _start[step]; }
+    const Interval* end(size_t step) const { return _items.data() + _start[step + 1]; }
 
 private:
     std::vector<size_t>& _start;
@@ -144,15 +177,24 @@ private:
 
 // The plan's working memory: kept between plans, so planning allocates only while it grows.
 struct Buffers {
+    std::vector<PlanWorld::Box> clouds;
+    std::vector<Move> moves;
+    std::vector<int> steps;
     std::vector<size_t> start;
     std::vector<Interval> items;
     std::vector<Node> beam, next;
+    // the ways of one move in their order of worth: key, score, index in `next`
+    struct Rank {
+        std::uint64_t key;
+        float score;
+        std::uint32_t index;
+    };
+    std::vector<Rank> ranks;
     // the beam after each move, to trace the best way back
     struct Trace {
-        float yLow, yHigh;
+        Foreseen seen[kMaxTenthsPerMove];
         std::int16_t parent;
         PlanMove move;
-        PlanWorld::Mode mode[2];
     };
     std::vector<Trace> trace;
 };
@@ -167,8 +209,8 @@ void Land(Sim& s) {
     s.vy = 0;
 }
 
-// One frame of the run for one way; false when the bird dies in it.
-bool Step(Sim& s, Node& n, const Course& course, int frame) {
+// One frame of the bird's own motion for one way.
+void Frame(Sim& s) {
     constexpr float dt = R::kFrame;
     // birds that arrive now
     for (int i = 0; i < s.flying;) {
@@ -211,27 +253,99 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
     if (s.mode == PlanWorld::Mode::Up && s.cameraY < R::kCameraHigh) s.cameraY += R::kCameraSpeed * dt;
     if (s.mode == PlanWorld::Mode::Fall && s.cameraY > R::kCameraLow) s.cameraY -= R::kCameraSpeed * dt;
     if (s.landing && s.y <= s.landY) Land(s);
+}
 
-    const float kill = s.cameraY - R::kKillBelowCamera;
-    if (s.y < kill) return false;
-    float margin = (s.y - kill) / kFloorWeight;
-    bool canUp = s.y <= s.cameraY + R::kCeilingAboveCamera;
-    for (const Interval* it = course.begin(frame); it != course.end(frame); ++it) {
-        if (it->kind & kCage) {
-            if (std::fabs(it->y1 - s.y) < R::kCageReachY) n.cages |= 1u << static_cast<unsigned>(it->y0);
+// `frames` frames of the bird's own motion for one way, with the lowest and highest it passes and
+// its lowest height over the kill zone's top; false when it falls into the kill zone. Between two
+// events (a bird settles, a rise or a stay ends) the motion is the same every frame: those frames go
+// at once.
+bool Motion(Sim& s, int frames, float& yLow, float& yHigh, float& overKill) {
+    constexpr float dt = R::kFrame;
+    const auto over = [](const Sim& b) { return b.y - (b.cameraY - R::kKillBelowCamera); };
+    if (frames == 1) {
+        Frame(s);
+        yLow = yHigh = s.y;
+        overKill = over(s);
+        return overKill >= 0;
+    }
+    yLow = yHigh = s.y;
+    overKill = 1e9f;
+    for (int left = frames; left > 0;) {
+        // frames before the next event
+        // (a sink towards the stack goes frame by frame: it ends where the bird lands)
+        float until = s.mode != PlanWorld::Mode::Fall ? s.timer : (s.landing ? 0.0f : 1e9f);
+        for (int i = 0; i < s.flying; ++i) until = std::min(until, s.settles[i]);
+        const int quiet = std::min(left, static_cast<int>(std::min(until / dt - 0.01f, 1e6f)));
+        if (quiet < 1) {
+            Frame(s);
+            --left;
+            yLow = std::min(yLow, s.y);
+            yHigh = std::max(yHigh, s.y);
+            overKill = std::min(overKill, over(s));
+            if (overKill < 0) return false;
             continue;
         }
-        if ((it->kind & kAhead) && s.y >= it->y0 - kDeathPad && s.y <= it->y1 + kDeathPad) return false;
+        const float q = static_cast<float>(quiet);
+        for (int i = 0; i < s.flying; ++i) s.settles[i] -= q * dt;
+        if (s.mode == PlanWorld::Mode::Stay) {
+            s.timer -= q * dt;
+        } else if (s.mode == PlanWorld::Mode::Up) {
+            s.timer -= q * dt;
+            const float rise = s.canUp ? R::kRiseSpeed * dt : 0.0f;
+            if (s.cameraY < R::kCameraHigh) {
+                // over the kill zone is lowest where the camera stops
+                const float moving = std::min(Ceil((R::kCameraHigh - s.cameraY) / (R::kCameraSpeed * dt)), q);
+                overKill = std::min(overKill, s.y + moving * rise - (s.cameraY + moving * R::kCameraSpeed * dt -
+                                                                     R::kKillBelowCamera));
+                s.cameraY += moving * R::kCameraSpeed * dt;
+            }
+            s.y += q * rise;
+        } else {
+            // the sink frame by frame: v -= g dt, then y += v dt; over the kill zone is lowest at
+            // either end of it
+            if (s.vy > 0) yHigh = std::max(yHigh, s.y + s.vy * s.vy / (2 * R::kGravity));
+            s.y += q * dt * s.vy - R::kGravity * dt * dt * q * (q + 1) / 2;
+            s.vy -= q * R::kGravity * dt;
+            if (s.cameraY > R::kCameraLow) {
+                s.cameraY -= std::min(Ceil((s.cameraY - R::kCameraLow) / (R::kCameraSpeed * dt)), q) *
+                             R::kCameraSpeed * dt;
+            }
+        }
+        if (s.landing && s.y <= s.landY) Land(s);
+        left -= quiet;
+        yLow = std::min(yLow, s.y);
+        yHigh = std::max(yHigh, s.y);
+        overKill = std::min(overKill, over(s));
+        if (overKill < 0) return false;
+    }
+    return true;
+}
+
+// One step of the run for one way: the bird's motion, then what it meets; false when it dies in it.
+// Over a step of several frames every height it spans counts against every cloud in reach.
+bool Step(Sim& s, Node& n, const Course& course, size_t step, int frames) {
+    float yLow, yHigh, overKill;
+    if (!Motion(s, frames, yLow, yHigh, overKill)) return false;
+    float margin = overKill / kFloorWeight;
+    bool canUp = s.y <= s.cameraY + R::kCeilingAboveCamera;
+    for (const Interval* it = course.begin(step); it != course.end(step); ++it) {
+        if (it->kind & kCage) {
+            if (yLow < it->y1 + R::kCageReachY && yHigh > it->y1 - R::kCageReachY) {
+                n.cages |= 1u << static_cast<unsigned>(it->y0);
+            }
+            continue;
+        }
+        if ((it->kind & kAhead) && yHigh >= it->y0 - kDeathPad && yLow <= it->y1 + kDeathPad) return false;
         if ((it->kind & kUnder) && s.stack > 0) {
             // a bird of the stack in this cloud dies, and all but the top one of the rest fly off
-            const float kLow = Ceil((s.y - kNestBelow - it->y1 - kNestHalfHeight) / kNestStep);
-            const float kHigh = Floor((s.y - kNestBelow - it->y0 + kNestHalfHeight) / kNestStep);
+            const float kLow = Ceil((yLow - kNestBelow - it->y1 - kNestHalfHeight) / kNestStep);
+            const float kHigh = Floor((yHigh - kNestBelow - it->y0 + kNestHalfHeight) / kNestStep);
             if (kHigh >= std::max(kLow, 0.0f) && kLow <= static_cast<float>(s.stack - 1)) {
                 s.stack = static_cast<std::int16_t>(s.stack == 1 ? 0 : 1);
             }
         }
         if ((it->kind & kAbove) && it->y0 > s.y && it->y0 <= s.y + R::kRayUp) canUp = false;
-        const float clear = s.y < it->y0 ? it->y0 - s.y : (s.y > it->y1 ? s.y - it->y1 : 0);
+        const float clear = yHigh < it->y0 ? it->y0 - yHigh : (yLow > it->y1 ? yLow - it->y1 : 0);
         margin = std::min(margin, clear);
     }
     s.canUp = canUp;
@@ -239,12 +353,35 @@ bool Step(Sim& s, Node& n, const Course& course, int frame) {
     return true;
 }
 
+// The moves of a horizon of `tenths` tenths of a second, and the frames of each step.
+void Schedule(int tenths, std::vector<Move>& moves, std::vector<int>& steps) {
+    moves.clear();
+    steps.clear();
+    for (int t = 0; t < tenths;) {
+        Move m{t, 1, 1};
+        if (t >= kMidTenths) {
+            m = {t, std::min(kFarTenths, tenths - t), kFramesPerTenth};
+        } else if (t >= kFineTenths) {
+            m.stepFrames = kMidFrames;
+        }
+        moves.push_back(m);
+        for (int f = 0; f < m.tenths * kFramesPerTenth; f += m.stepFrames) steps.push_back(m.stepFrames);
+        t += m.tenths;
+    }
+}
+
 }  // namespace
 
 PlanResult Plan(const PlanWorld& w) {
-    const int moves = std::clamp(static_cast<int>(w.horizon / (R::kFrame * kFramesPerMove)), kMinMoves, kMaxMoves);
+    const int tenths = std::clamp(static_cast<int>(w.horizon / (R::kFrame * kFramesPerTenth)), kMinTenths, kMaxTenths);
     static Buffers buffers;
-    const Course course(w, moves * kFramesPerMove, buffers.start, buffers.items);
+    buffers.clouds = w.clouds;
+    std::sort(buffers.clouds.begin(), buffers.clouds.end(),
+              [](const PlanWorld::Box& a, const PlanWorld::Box& b) { return a.x0 < b.x0; });
+    Schedule(tenths, buffers.moves, buffers.steps);
+    const Course course(w, buffers.clouds, buffers.steps, buffers.start, buffers.items);
+    const std::vector<Move>& schedule = buffers.moves;
+    const int moves = static_cast<int>(schedule.size());
 
     Node root{};
     Sim& r = root.s[0];
@@ -267,6 +404,7 @@ PlanResult Plan(const PlanWorld& w) {
 
     std::vector<Node>& beam = buffers.beam;
     std::vector<Node>& next = buffers.next;
+    std::vector<Buffers::Rank>& ranks = buffers.ranks;
     beam.assign(1, root);
     next.clear();
     const size_t kBeam = static_cast<size_t>(std::clamp(w.beam, 1, 10000));
@@ -275,18 +413,24 @@ PlanResult Plan(const PlanWorld& w) {
     int longestFrames = -1;
     bool reachedEnd = false;
 
+    size_t firstStep = 0;  // the move's first step
     for (int m = 0; m < moves; ++m) {
+        const Move& mv = schedule[static_cast<size_t>(m)];
+        const int stepsPerTenth = kFramesPerTenth / mv.stepFrames;
         next.clear();
         for (size_t pi = 0; pi < beam.size(); ++pi) {
             const Node& parent = beam[pi];
             for (PlanMove move : {PlanMove::None, PlanMove::Call, PlanMove::Uncall}) {
-                Node n = parent;
+                // made in place at the end of the next beam, and taken back when it dies
+                next.push_back(parent);
+                Node& n = next.back();
                 n.parent = static_cast<std::int16_t>(pi);
                 n.move = move;
                 Sim& early = n.s[0];
                 if (move == PlanMove::Call) {
                     if (early.flying >= kMaxFlying || n.s[1].flying >= kMaxFlying || m - n.lastCall < 1 ||
                         (early.landing && early.stack > 0)) {
+                        next.pop_back();
                         continue;
                     }
                     early.settles[early.flying++] = w.callSoonest;
@@ -296,6 +440,7 @@ PlanResult Plan(const PlanWorld& w) {
                 } else if (move == PlanMove::Uncall) {
                     if (!w.mayDrop || early.landing || early.mode != PlanWorld::Mode::Stay ||
                         n.s[1].landing || n.s[1].mode != PlanWorld::Mode::Stay) {
+                        next.pop_back();
                         continue;
                     }
                     for (int i = 0; i < 2; ++i) {
@@ -315,46 +460,64 @@ PlanResult Plan(const PlanWorld& w) {
                 }
                 if (m == 0) n.first = move;
                 bool alive = true;
-                for (int f = 0; f < kFramesPerMove && alive; ++f) {
-                    const int frame = m * kFramesPerMove + f;
+                const int stepCount = mv.tenths * stepsPerTenth;
+                for (int k = 0; k < stepCount && alive; ++k) {
+                    const size_t step = firstStep + static_cast<size_t>(k);
                     const std::uint32_t cages = n.cages;
-                    alive = Step(n.s[1], n, course, frame);
+                    alive = Step(n.s[1], n, course, step, mv.stepFrames);
                     const std::uint32_t lateCages = n.cages;
                     n.cages = cages;
-                    alive = Step(n.s[0], n, course, frame) && alive;
+                    alive = Step(n.s[0], n, course, step, mv.stepFrames) && alive;
                     n.cages &= lateCages | cages;  // a caged bird counts when both ways free it
+                    const int frame = mv.tenth * kFramesPerTenth + (k + 1) * mv.stepFrames - 1;
                     if (!alive && frame > longestFrames) {
                         longestFrames = frame;
                         longest = n;
                     }
+                    if ((k + 1) % stepsPerTenth == 0) {
+                        n.seen[(k + 1) / stepsPerTenth - 1] = {std::min(n.s[0].y, n.s[1].y),
+                                                               std::max(n.s[0].y, n.s[1].y),
+                                                               {n.s[0].mode, n.s[1].mode}};
+                    }
                 }
-                if (!alive) continue;
+                if (!alive) {
+                    next.pop_back();
+                    continue;
+                }
                 n.score = Score(n);
-                n.key = Key(n.s);
-                next.push_back(n);
             }
         }
+        firstStep += static_cast<size_t>(mv.tenths * stepsPerTenth);
         if (next.empty()) {
             beam.clear();
             break;
         }
-        // one way per state: the best
-        std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
-            return a.key != b.key ? a.key < b.key : a.score > b.score;
-        });
-        next.erase(std::unique(next.begin(), next.end(), [](const Node& a, const Node& b) { return a.key == b.key; }),
-                   next.end());
-        if (next.size() > kBeam) {
-            std::nth_element(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(kBeam), next.end(),
-                             [](const Node& a, const Node& b) { return a.score > b.score; });
-            next.resize(kBeam);
+        // one way per state, the best; then the best ways
+        ranks.clear();
+        for (size_t i = 0; i < next.size(); ++i) {
+            ranks.push_back({Key(next[i].s), next[i].score, static_cast<std::uint32_t>(i)});
         }
-        std::swap(beam, next);
+        std::sort(ranks.begin(), ranks.end(), [](const Buffers::Rank& a, const Buffers::Rank& b) {
+            if (a.key != b.key) return a.key < b.key;
+            return a.score != b.score ? a.score > b.score : a.index < b.index;
+        });
+        ranks.erase(std::unique(ranks.begin(), ranks.end(),
+                                [](const Buffers::Rank& a, const Buffers::Rank& b) { return a.key == b.key; }),
+                    ranks.end());
+        const size_t keep = mv.tenth + mv.tenths > kMidTenths ? std::max<size_t>(kBeam / kFarBeamShare, 1) : kBeam;
+        if (ranks.size() > keep) {
+            std::nth_element(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(keep), ranks.end(),
+                             [](const Buffers::Rank& a, const Buffers::Rank& b) { return a.score > b.score; });
+            ranks.resize(keep);
+        }
+        beam.clear();
+        for (const Buffers::Rank& rk : ranks) beam.push_back(next[rk.index]);
         for (size_t i = 0; i < beam.size(); ++i) {
             const Node& n = beam[i];
-            buffers.trace[static_cast<size_t>(m) * kBeam + i] = {std::min(n.s[0].y, n.s[1].y),
-                                                                  std::max(n.s[0].y, n.s[1].y), n.parent, n.move,
-                                                                  {n.s[0].mode, n.s[1].mode}};
+            Buffers::Trace& t = buffers.trace[static_cast<size_t>(m) * kBeam + i];
+            std::copy(n.seen, n.seen + kMaxTenthsPerMove, t.seen);
+            t.parent = n.parent;
+            t.move = n.move;
         }
         if (m == moves - 1) {
             reachedEnd = true;
@@ -382,15 +545,19 @@ PlanResult Plan(const PlanWorld& w) {
         result.margin = best->margin;
         result.safe = true;
         result.lived = w.horizon;
-        result.steps = moves;
+        result.steps = tenths;
         size_t at = static_cast<size_t>(best - beam.data());
         for (int m = moves - 1; m >= 0; --m) {
+            const Move& mv = schedule[static_cast<size_t>(m)];
             const Buffers::Trace& t = buffers.trace[static_cast<size_t>(m) * kBeam + at];
-            result.moves[m] = t.move;
-            result.yLow[m] = t.yLow;
-            result.yHigh[m] = t.yHigh;
-            result.mode[0][m] = t.mode[0];
-            result.mode[1][m] = t.mode[1];
+            for (int i = 0; i < mv.tenths; ++i) {
+                const int tenth = mv.tenth + i;
+                result.moves[tenth] = i == 0 ? t.move : PlanMove::None;
+                result.yLow[tenth] = t.seen[i].yLow;
+                result.yHigh[tenth] = t.seen[i].yHigh;
+                result.mode[0][tenth] = t.seen[i].mode[0];
+                result.mode[1][tenth] = t.seen[i].mode[1];
+            }
             at = static_cast<size_t>(t.parent);
         }
     }

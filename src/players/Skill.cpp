@@ -8,9 +8,9 @@ namespace Pelto {
 Skill Skill::Named(std::string_view name) {
     Skill s;
     if (name == "novice") {
-        s = {true, 0.4f, 0.1f, 1.5f, 0.25f, false};
+        s = {true, 0.4f, 0.1f, 1.5f, 0.25f, false, 5.5f, 4.2f};
     } else if (name == "skilled") {
-        s = {true, 0.25f, 0.05f, 3.0f, 0.25f, true};
+        s = {true, 0.25f, 0.05f, 3.0f, 0.25f, true, 6.5f, 3.0f};
     }
     return s;
 }

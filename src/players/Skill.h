@@ -16,6 +16,8 @@ struct Skill {
     float lookAhead = 8.0f;  // seconds it plans ahead at most
     float pressGap = 0;      // seconds between two presses at the least
     bool casts = true;
+    float highest = 1e9f;    // world height above which it calls only to stop a sink
+    float lowest = -1e9f;    // and below which it calls before its bird sinks further
 
     // "novice", "skilled", or anything else for the best
     static Skill Named(std::string_view name);

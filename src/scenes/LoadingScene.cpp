@@ -45,14 +45,15 @@ void SetupLoadingScene(engine::Scene& scene, bool debug) {
     shown.SetFillAmount(0);
 
     auto* loading = scene.CreateObject("Loading")->AddComponent<Loading>();
-    // A page looks at the load more often, so its title comes within two seconds of the navigation.
-    if (engine::App::InPage()) loading->m_waitTimeSecs = 0.5f;
+    // A page looks at the load more often: its title comes within a second of the navigation (the
+    // page's own bar has already shown the download).
+    if (engine::App::InPage()) loading->m_waitTimeSecs = 0.25f;
     loading->m_loadingSlider = &bar;
     auto* look = bar.sceneObject().AddComponent<LoadingBarLook>();
     look->m_loading = loading;
     look->m_fill = &shown;
     // full a moment before the first look's wait ends, when a quick load's game scene comes in
-    look->m_fillTime = loading->m_waitTimeSecs - 0.2f;
+    look->m_fillTime = loading->m_waitTimeSecs * 0.8f;
 
     // The dump lists the panels here too, all of them hidden.
     RegisterPanelDump();

@@ -4,6 +4,8 @@
 // channel (audio.effects), all silent with the sound switched off.
 #include "Run.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,61 @@ TEST(Cues, HelpersThatLeaveAfterACloudFleeVisiblyWithOneCry) {
     EXPECT_EQ(last["hud"]["stack"], "x1");
     EXPECT_EQ(last["hud"]["stackBelow"], 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "flee.png"));
+}
+
+// The pixels of a shot in a box (x0, y0, x1, y1 of the 1920 × 1080 canvas), as packed RGB; empty
+// when the shot cannot be read.
+std::vector<Uint32> ShotBox(const std::filesystem::path& shot, int x0, int y0, int x1, int y1) {
+    std::vector<Uint32> out;
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    if (!loaded) return out;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return out;
+    SDL_LockSurface(s);
+    for (int y = y0; y < y1 && y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = x0; x < x1 && x < s->w; ++x) {
+            const Uint8* p = row + 4 * x;
+            out.push_back(Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2]);
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// The HUD lies over the world: a storm cloud high on the first row passes right behind the level bar
+// and its plates as the camera rides at the top of its band, and they look exactly as they do over
+// open sky.
+TEST(Cues, TheHudDrawsOverTheCloudsBehindIt) {
+    const auto dir = Workdir("cues-hud-over");
+    std::vector<std::vector<Uint32>> boxes[2];
+    // the same course twice (so the bar shows the same progress), its clouds far below the view in
+    // the one and at the height of the bar in the other
+    const char* courses[] = {"-20|4", "10|4"};
+    for (int k = 0; k < 2; ++k) {
+        const auto overlay = CourseOverlay(dir / std::to_string(k), courses[k]);
+        scenario::Script s = RunWithCalls({3.5, 3.8, 4.1, 4.4, 6.5, 9});
+        s.At(9.5, "shot " + (dir / fmt::format("hud{}.png", k)).string());
+        s.Dump(9.5, dir / fmt::format("hud{}.json", k));
+        const auto r = Play(dir, s.Text(), {"--seconds", "9.6", "--assets", overlay.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json d = ReadJson(dir / fmt::format("hud{}.json", k));
+        ASSERT_NEAR(d["camera"]["y"].get<double>(), 5.5, 0.01) << "the camera rides at the top of its band";
+        const auto shot = dir / fmt::format("hud{}.png", k);
+        // the unfilled track of the level bar, and the middles of its two plates
+        boxes[k].push_back(ShotBox(shot, 1000, 60, 1220, 80));
+        boxes[k].push_back(ShotBox(shot, 600, 55, 640, 95));
+        boxes[k].push_back(ShotBox(shot, 1280, 55, 1320, 95));
+    }
+    for (size_t b = 0; b < boxes[0].size(); ++b) {
+        SCOPED_TRACE(b);
+        ASSERT_FALSE(boxes[0][b].empty()) << "the shots were read";
+        EXPECT_TRUE(boxes[0][b] == boxes[1][b]) << "the cloud shows through the HUD";
+    }
+    // and the cloud is really there, just under the bar
+    EXPECT_FALSE(ShotBox(dir / "hud0.png", 900, 100, 1100, 140) == ShotBox(dir / "hud1.png", 900, 100, 1100, 140));
 }
 
 // The title names the level Play starts.

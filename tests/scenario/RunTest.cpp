@@ -360,7 +360,10 @@ TEST(Run, ABirdCaughtAfterDroppingItsOnlyHelperHoldsItsHeightInsteadOfSinkingWit
         EXPECT_EQ(d["mainBird"]["state"], "Stay") << time(d);
         EXPECT_NEAR(d["mainBird"]["y"].get<double>(), held, 1e-4) << time(d);
         ASSERT_EQ(d["calledBirds"].size(), 1u) << time(d);
-        EXPECT_NEAR(held - d["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3) << time(d);
+        // the catcher snaps into nest 0 under it from the frame after the catch
+        if (time(d) > time(*caught)) {
+            EXPECT_NEAR(held - d["calledBirds"][0]["y"].get<double>(), NestDepth(0), 1e-3) << time(d);
+        }
     }
 }
 

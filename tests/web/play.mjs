@@ -194,7 +194,9 @@ async function playByTouch(context, url) {
   section('title, Play and the controls by finger');
   const { page, messages, titleMs } = await openGame(context, url);
   const cdp = await context.newCDPSession(page);
-  console.log(`title shown ${Math.round(titleMs)} ms after navigation (first visit, device pixel ratio ${pixelRatio})`);
+  const marks = await page.evaluate(() => flockup.marks());
+  console.log(`title shown ${Math.round(titleMs)} ms after navigation (first visit, device pixel ratio ${pixelRatio}; ` +
+    `files in at ${Math.round(marks.loaded)} ms, the game started at ${Math.round(marks.started)} ms)`);
   await page.screenshot({ path: path.join(artefacts, 'web-title.png') });
   let state = await dump(page);
   check(state.scene === 1 && state.panels.startPanel, 'the title shows');
@@ -248,6 +250,7 @@ async function playByTouch(context, url) {
   state = await waitForState(page, (d) => d.calledBirds.length + d.flyingBirds >= 3 || d.state !== 'Playing', 'three called birds');
   check(state.calledBirds.length + state.flyingBirds >= 3, `three calls bring three birds (${state.state})`);
   // A drop acts on the press too.
+  state = await waitForState(page, (d) => d.flyingBirds === 0, 'the called birds to settle');
   const before = state.calledBirds.length;
   lift = await fingerOn(page, cdp, 'uncallButton');
   state = await waitForState(page, (d) => d.calledBirds.length < before, 'a drop while the finger is down', 3000).catch(() => null);
@@ -275,28 +278,57 @@ async function sharpness(page, cdp) {
   const dense = { w: phone.width * pixelRatio, h: phone.height * pixelRatio };
   const start = await canvasSize(page);
   console.log(`drawn at ${start.w} x ${start.h} (the screen: ${dense.w} x ${dense.h})`);
-  const seen = [];
-  await page.exposeFunction('__sizeSeen', (w) => seen.push(w)).catch(() => {});
-  await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    new MutationObserver(() => window.__sizeSeen(c.width)).observe(c, { attributes: true, attributeFilter: ['width'] });
-  });
-  // Slowed, between runs (the pause panel): the drawing gets coarser.
-  await touch(page, cdp, 'pauseButton');
-  await waitForState(page, (d) => d.panels.pausePanel === true, 'the pause panel');
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 8 });
-  const coarser = await poll(page, (w) => document.getElementById('canvas').width < w, start.w, 30000);
-  const slowed = await canvasSize(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  check(!!coarser, `with the CPU slowed eightfold the drawing gets coarser (${slowed.w} x ${slowed.h})`);
-  // At full speed again it comes back up.
-  const finer = await poll(page, (w) => document.getElementById('canvas').width > w, slowed.w, 40000);
-  const after = await canvasSize(page);
-  check(!!finer, `at full speed again it gets finer (${after.w} x ${after.h})`);
-  const longest = Math.max(...(await frameIntervals(page, 1500)));
-  console.log(`sizes drawn: ${[start.w, ...seen].join(' → ')}; longest frame in the 1.5 s after: ${longest.toFixed(0)} ms`);
-  await touch(page, cdp, 'resumeButton');
-  await waitForState(page, (d) => d.panels.pausePanel === false, 'the run to go on');
+  // The size follows windows of frame intervals; here the test's own windows stand for the display's
+  // (how fast this machine draws is not what is tested), and the canvas must follow.
+  await page.evaluate(() => flockup.pixels.judgeDisplay(false));
+  const judge = (ms, at) => page.evaluate(([m, t]) => flockup.pixels.judge(new Array(30).fill(m), t), [ms, at]);
+  const ratio = () => page.evaluate(() => flockup.pixels.ratio());
+  const width = () => page.evaluate(() => document.getElementById('canvas').width);
+  // far enough ahead of the page's clock that no size is held back by the machine's own frames
+  let at = (await page.evaluate(() => performance.now())) + 600000;
+  const onTimeFor = async (ms) => {
+    for (const end = at + ms; at <= end; at += 500) await judge(16.7, at);
+  };
+  try {
+    // Under the pause panel: on time for long enough, up to the screen's own pixels, step by step.
+    await touch(page, cdp, 'pauseButton');
+    await waitForState(page, (d) => d.panels.pausePanel === true, 'the pause panel');
+    const climbed = [await ratio()];
+    for (let i = 0; i < 12 && climbed[climbed.length - 1] < pixelRatio; i++) {
+      await onTimeFor(3500);
+      climbed.push(await ratio());
+    }
+    const top = await poll(page, (w) => document.getElementById('canvas').width === w, dense.w, 5000);
+    check(climbed[climbed.length - 1] === pixelRatio && !!top,
+      `frames on time bring the drawing up to the screen's pixels (${climbed.map((r) => r.toFixed(2)).join(' → ')}, ${await width()} wide)`);
+    // Late: coarser at once, by as much as they are late.
+    await judge(50, at);
+    at += 500;
+    const late = await ratio();
+    const coarse = await poll(page, (w) => document.getElementById('canvas').width < w, dense.w, 5000);
+    check(late < pixelRatio * 0.6 && !!coarse, `frames of 50 ms make it coarser at once (${late.toFixed(2)}, ${await width()} wide)`);
+    // On time again: finer again, but the size that was too much is held back a while.
+    await onTimeFor(3500);
+    const back = await ratio();
+    check(back > late && back < pixelRatio, `on time again it gets finer (${back.toFixed(2)}), not at once back to the size that failed`);
+    await touch(page, cdp, 'resumeButton');
+    await waitForState(page, (d) => d.panels.pausePanel === false, 'the run to go on');
+    // During a run: a little late changes nothing (a change would show), much too late does; on time
+    // never makes it finer until the run stops.
+    const inRun = await ratio();
+    await judge(25, at);
+    at += 500;
+    const little = await ratio();
+    await onTimeFor(5000);
+    const calm = await ratio();
+    await judge(45, at);
+    at += 500;
+    const much = await ratio();
+    check(little === inRun && calm === inRun && much < inRun,
+      `in a run only much too late frames change the size (${inRun.toFixed(2)}: 25 ms → ${little.toFixed(2)}, on time → ${calm.toFixed(2)}, 45 ms → ${much.toFixed(2)})`);
+  } finally {
+    await page.evaluate(() => flockup.pixels.judgeDisplay(true));
+  }
 }
 
 async function leaving(page, cdp) {
@@ -402,7 +434,9 @@ async function offline(context, url, server, port) {
   await page.reload();
   const repeatMs = await waitForTitle(page);
   server.off('request', count);
-  console.log(`title shown ${Math.round(repeatMs)} ms after navigation (repeat visit, from the service worker)`);
+  const marks = await page.evaluate(() => flockup.marks());
+  console.log(`title shown ${Math.round(repeatMs)} ms after navigation (repeat visit, from the service worker; ` +
+    `files in at ${Math.round(marks.loaded)} ms, the game started at ${Math.round(marks.started)} ms)`);
   const fromNetwork = served.filter((p) => /flockup\.(wasm|data|js)/.test(p));
   check(fromNetwork.length === 0, `a second start fetches none of the game's files (${fromNetwork.join(', ') || 'none'})`);
 
@@ -419,7 +453,7 @@ async function offline(context, url, server, port) {
     check(!!state, 'and plays');
   }
 
-  // a new build on the same address: its files replace the old ones
+  // a new build on the same address: the page and its files are the new build's
   const next = fs.mkdtempSync(path.join(os.tmpdir(), 'flockup-site-'));
   for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(next, f));
   fs.appendFileSync(path.join(next, 'flockup.data.js'), '\n// the next build\n');
@@ -427,14 +461,23 @@ async function offline(context, url, server, port) {
   const again = await startServer(next, port);
   await page.reload();
   await waitForTitle(page);
-  await page.reload(); // the new worker took over during the first; the second is served by it
-  await waitForTitle(page);
   const now = await page.evaluate(() => flockup.version);
-  const kept2 = await poll(page, (v) => caches.keys().then((k) => (k.length === 1 && k[0] === 'flockup-' + v ? k : null)),
-    nextBuild.version, 10000);
-  const names = await page.evaluate(() => caches.keys());
-  check(now === nextBuild.version && !!kept2,
-    `a new build replaces the old one and its kept files (${version} → ${now}; kept: ${names.join(', ')})`);
+  const keptNext = await poll(page, (v) => caches.has('flockup-' + v), nextBuild.version, 10000);
+  check(now === nextBuild.version && !!keptNext, `a reload plays the new build and keeps its files (${version} → ${now})`);
+
+  // What an older build kept goes once the worker takes over. (A worker replaced by a newer one in
+  // the same profile is not shown here: under the test's browser driver the update never starts.)
+  const fresh = await context.browser().newContext(phoneContext);
+  const p2 = await fresh.newPage();
+  await p2.goto(url + 'icon.svg');
+  await p2.evaluate(async () => (await caches.open('flockup-0lderbuild')).put('/flockup.wasm?v=0lder', new Response('old')));
+  await p2.goto(url);
+  await waitForTitle(p2);
+  const tidy = await poll(p2, (v) => caches.keys().then((k) => (k.length === 1 && k[0] === 'flockup-' + v ? k : null)),
+    nextBuild.version, 15000);
+  const names = await p2.evaluate(() => caches.keys());
+  check(!!tidy, `the worker removes what older builds kept (kept now: ${names.join(', ')})`);
+  await fresh.close();
   await page.close();
   return { server: again.server, cleanup: () => fs.rmSync(next, { recursive: true, force: true }) };
 }

@@ -1,7 +1,7 @@
 // The web build's own pieces of emscripten's JavaScript library.
 mergeInto(LibraryManager.library, {
-  // How many pixels the game draws per CSS pixel. It starts at the screen's own (the device pixel
-  // ratio: sharp text and controls on a dense phone screen) and follows what the frames sustain:
+  // How many pixels the game draws per CSS pixel: up to the screen's own (the device pixel ratio:
+  // sharp text and controls on a dense phone screen), as far as the frames sustain:
   // while the display's frames come late the drawing gets coarser, by as much as the lateness says;
   // once they have been on time for a while it goes back up a step, unless that step was too much
   // lately (each time it was, the wait before trying it again doubles). A change of size makes the
@@ -11,7 +11,8 @@ mergeInto(LibraryManager.library, {
   $flockupPixels: {
     ratio: 0,
     // frame intervals, in milliseconds
-    onTimeMs: 18.5,
+    onTimeMs: 17.5,
+    onTimeHighMs: 22,
     lateMs: 21,
     muchTooLateMs: 30,
     windowFrames: 30,
@@ -26,8 +27,19 @@ mergeInto(LibraryManager.library, {
     dense: function() {
       return (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     },
+    // The first visit starts with about 1280 x 720 pixels (or the screen's own, when fewer); a later
+    // one where the last left off.
+    firstPixels: 1280 * 720,
     current: function() {
-      if (!flockupPixels.ratio) flockupPixels.ratio = flockupPixels.dense();
+      if (!flockupPixels.ratio) {
+        var kept = 0;
+        try {
+          kept = parseFloat(localStorage.getItem('flockup.pixelRatio')) || 0;
+        } catch (e) {
+        }
+        var area = Math.max(1, (window.innerWidth || 1) * (window.innerHeight || 1));
+        flockupPixels.ratio = kept || Math.max(1.0, Math.sqrt(flockupPixels.firstPixels / area));
+      }
       return Math.min(flockupPixels.ratio, flockupPixels.dense());
     },
     // Whether a change of size would show: a run going on and not paused.
@@ -51,6 +63,10 @@ mergeInto(LibraryManager.library, {
       r = Math.max(flockupPixels.lowest, Math.min(flockupPixels.dense(), r));
       if (Math.abs(r - flockupPixels.current()) < 0.01) return false;
       flockupPixels.ratio = r;
+      try {
+        localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
+      } catch (e) {
+      }
       console.info('flockup: ' + why + '; drawing at ' + r.toFixed(2) + ' pixels per CSS pixel');
       window.dispatchEvent(new Event('resize'));
       return true;
@@ -59,53 +75,62 @@ mergeInto(LibraryManager.library, {
     above: function(r) {
       return Math.min(flockupPixels.dense(), Math.round(r * 1.25 * 100) / 100);
     },
+    onTimeSince: 0,
+    // Judges a window of frame intervals ending at `now`; true when the size changed.
+    judge: function(times, now) {
+      var sorted = times.slice().sort(function(a, b) { return a - b; });
+      var median = sorted[sorted.length >> 1];
+      var high = sorted[Math.floor(sorted.length * 0.9)];
+      var r = flockupPixels.current();
+      var changed = false;
+      if (median > flockupPixels.lateMs && r > flockupPixels.lowest) {
+        if (!flockupPixels.inRun() || median > flockupPixels.muchTooLateMs) {
+          // The drawing's cost goes with its pixels: as many fewer as the frames are late.
+          var down = r * Math.sqrt(15 / median);
+          // A size that did not hold is not tried again for a while, longer each time.
+          var k = flockupPixels.key(r);
+          flockupPixels.holdMs[k] = Math.min(120000, (flockupPixels.holdMs[k] || 5000) * 2);
+          flockupPixels.heldUntil[k] = now + flockupPixels.holdMs[k];
+          changed = flockupPixels.set(Math.min(down, r - 0.05), 'frames take ' + median.toFixed(1) + ' ms');
+        }
+        flockupPixels.onTimeSince = 0;
+      } else if (median <= flockupPixels.onTimeMs && high <= flockupPixels.onTimeHighMs &&
+                 r < flockupPixels.dense()) {
+        if (!flockupPixels.onTimeSince) flockupPixels.onTimeSince = now;
+        var up = flockupPixels.above(r);
+        if (now - flockupPixels.onTimeSince >= flockupPixels.calmBeforeUpMs && !flockupPixels.held(up, now) &&
+            !flockupPixels.inRun()) {
+          changed = flockupPixels.set(up, 'frames on time');
+          flockupPixels.onTimeSince = 0;
+        }
+      } else {
+        flockupPixels.onTimeSince = 0;
+      }
+      return changed;
+    },
+    // Whether the display's own frames are judged (a test judges frames of its own instead).
+    judging: true,
     watch: function() {
       if (flockupPixels.watching || typeof requestAnimationFrame !== 'function') return;
       flockupPixels.watching = true;
+      Module['flockupPixels'] = flockupPixels;
       var times = [];
       var last = 0;
       var skip = flockupPixels.settleFrames;
-      var onTimeSince = 0;
       var tick = function(now) {
         var visible = document.visibilityState === 'visible';
-        if (visible && last && skip-- <= 0) times.push(now - last);
-        if (!visible) {
+        if (!flockupPixels.judging) {
           times = [];
-          onTimeSince = 0;
+        } else if (!visible) {
+          times = [];
+          flockupPixels.onTimeSince = 0;
+        } else if (last && skip-- <= 0) {
+          times.push(now - last);
         }
         last = now;
         if (times.length >= flockupPixels.windowFrames) {
-          var sorted = times.slice().sort(function(a, b) { return a - b; });
+          if (flockupPixels.judge(times, now)) skip = flockupPixels.settleFrames;
           times = [];
-          var median = sorted[sorted.length >> 1];
-          var high = sorted[Math.floor(sorted.length * 0.9)];
-          var r = flockupPixels.current();
-          var changed = false;
-          if (median > flockupPixels.lateMs && r > flockupPixels.lowest) {
-            var run = flockupPixels.inRun();
-            if (!run || median > flockupPixels.muchTooLateMs) {
-              // The drawing's cost goes with its pixels: as many fewer as the frames are late.
-              var down = r * Math.sqrt(15 / median);
-              // A step that did not hold is not tried again for a while, longer each time.
-              var k = flockupPixels.key(r);
-              flockupPixels.holdMs[k] = Math.min(120000, (flockupPixels.holdMs[k] || 5000) * 2);
-              flockupPixels.heldUntil[k] = now + flockupPixels.holdMs[k];
-              changed = flockupPixels.set(Math.min(down, r - 0.05),
-                                          'frames take ' + median.toFixed(1) + ' ms');
-            }
-            onTimeSince = 0;
-          } else if (high <= flockupPixels.onTimeMs && r < flockupPixels.dense()) {
-            if (!onTimeSince) onTimeSince = now;
-            var up = flockupPixels.above(r);
-            if (now - onTimeSince >= flockupPixels.calmBeforeUpMs &&
-                !flockupPixels.held(up, now) && !flockupPixels.inRun()) {
-              changed = flockupPixels.set(up, 'frames on time');
-              onTimeSince = 0;
-            }
-          } else {
-            onTimeSince = 0;
-          }
-          if (changed) skip = flockupPixels.settleFrames;
         }
         requestAnimationFrame(tick);
       };

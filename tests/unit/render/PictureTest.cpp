@@ -148,4 +148,32 @@ TEST_F(PictureTest, TurnedSpritesAreDrawnFromPicturesTurnedOncePerStep) {
     EXPECT_EQ(st.turnedCopies, 4 + 720);
 }
 
+// The pictures of a scene that is left are let go before the next scene's first picture is made,
+// however much room the cache has: the two sets are never held at once.
+TEST_F(PictureTest, TheOldScenesPicturesGoBeforeTheNextScenesAreMade) {
+    ASSERT_TRUE(Offscreen());
+    Renderer& r = Renderer::Get();
+    RenderSystem::Install();
+    MakeCamera({0, 0});
+    MakeSprite("Old", "red", {-3, 0, 0}, {3, 3});
+    MakeSprite("Tumbling", "green", {3, 0, 0}, {1, 1})->transform().SetRotation(engine::Rotation::AboutZ(30));
+    RenderSystem::DrawFrameNow();
+    ASSERT_EQ(r.stats().spriteCacheSize, 2);
+    ASSERT_EQ(r.stats().turnCacheSize, 1);
+
+    engine::World::Get().LoadSceneNow(0);
+    MakeCamera({0, 0});
+    MakeSprite("New", "blue", {0, 0, 0}, {2, 2});
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(r.stats().spriteCacheSize, 1) << "only the new scene's picture";
+    EXPECT_EQ(r.stats().turnCacheSize, 0);
+    EXPECT_EQ(r.stats().spriteCacheBytes, 4L * 216 * 216 + 64);
+    EXPECT_TRUE(test::Near(r.ReadPixel(960, 540), {0, 0, 255, 255}));
+
+    // Later frames keep what they draw as before.
+    MakeSprite("Red again", "red", {-5, 0, 0}, {1, 1});
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(r.stats().spriteCacheSize, 2);
+}
+
 }  // namespace

@@ -138,6 +138,43 @@ TEST(Planner, NothingKillsPastTheFinish) {
     EXPECT_TRUE(Plan(w).safe);
 }
 
+TEST(Planner, NoWayItGivesRunsThroughACloudNearOrFarAhead) {
+    // Far ahead it thinks in coarser steps; a cloud there still stops every way through it. A cloud
+    // across the bird's height and one across where its sink takes it, from a second to five ahead.
+    struct Case {
+        float x, y;
+    };
+    for (const Case c : {Case{3.0f, 4.8f}, Case{4.5f, 5.0f}, Case{7.0f, 5.0f}, Case{4.5f, 3.0f}, Case{7.0f, 1.5f}}) {
+        PlanWorld w = Calm();
+        w.horizon = 8.0f;
+        w.mayDrop = false;
+        w.clouds = {Cloud(c.x, c.y)};
+        const Pelto::PlanResult r = Plan(w);
+        ASSERT_TRUE(r.safe) << c.x << ", " << c.y;
+        const PlanWorld::Box& b = w.clouds[0];
+        for (int t = 0; t < r.steps; ++t) {
+            const float x = w.birdX + w.speed * 0.1f * static_cast<float>(t + 1);
+            if (b.x0 > x + Pelto::PlanRules::kRayAhead || b.x1 < x) continue;  // not on the forward ray
+            EXPECT_TRUE(r.yHigh[t] < b.y0 || r.yLow[t] > b.y1)
+                << "cloud at " << c.x << ", " << c.y << ": at " << (t + 1) * 0.1f << " s the bird is foreseen at "
+                << r.yLow[t] << " to " << r.yHigh[t];
+        }
+    }
+}
+
+TEST(Planner, AWallFarAheadIsAsDeadlyAsANearOne) {
+    // Far ahead it thinks in coarser steps: a wall of clouds across the whole view still kills every
+    // way, whether it meets the wall where every frame is checked, or where a step is several.
+    for (const float x : {2.0f, 4.5f, 6.0f, 8.0f}) {
+        PlanWorld w = Calm();
+        w.horizon = 8.0f;
+        for (int y = -1; y <= 10; ++y) w.clouds.push_back(Cloud(x, static_cast<float>(y)));
+        const Pelto::PlanResult r = Plan(w);
+        EXPECT_FALSE(r.safe) << "wall at " << x;
+        EXPECT_NEAR(r.lived, (x - 1.36f - Pelto::PlanRules::kRayAhead) / w.speed, 0.15f) << "wall at " << x;
+    }
+}
+
 TEST(AutoPlayerSettle, ABirdSettlesWithinThreeUnitsOfItsNest) {
     // within 3 units horizontally it settles at its next flight step, however far below the nest is
     EXPECT_FLOAT_EQ(Pelto::AutoPlayer::SettleIn(2.0f, 5.0f, 0.0f, -20.0f, 30.0f), Pelto::PlanRules::kFrame);

@@ -4,7 +4,6 @@
 // drop) the nests run 0 to n - 1 down the stack, two units apart, with no gap where a bird left.
 #include "RunFixture.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -19,7 +18,8 @@ struct Shrink {
 };
 
 const Shrink kShrinks[] = {
-    {"the top bird dropped", [](const std::vector<CalledBird*>&, engine::SceneObject&) { Pelto::GameMgr::Instance()->HandleUncallBird(); }, 3},
+    {"the top bird dropped",
+     [](const std::vector<CalledBird*>&, engine::SceneObject&) { Pelto::GameMgr::Instance()->HandleUncallBird(); }, 3},
     // the top bird dies; of the others only the new top stays, the rest fly off
     {"the top bird killed by a cloud",
      [](const std::vector<CalledBird*>& stack, engine::SceneObject& cloud) { stack[0]->OnCollisionEnter(cloud); }, 1},
