@@ -34,12 +34,16 @@ constexpr bool kBrowserPacesFrames = false;
 // way closing the window does, so what the player earned is saved first.
 volatile std::sig_atomic_t g_endSignal = 0;
 
+#ifndef __EMSCRIPTEN__
+void OnEndSignal(int signal) { g_endSignal = signal; }
+#endif
+
 void CatchEndSignals() {
 #ifndef __EMSCRIPTEN__
     // SDL's own handlers cover two of the three, and only with a window: ours cover every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
-    action.sa_handler = [](int signal) { g_endSignal = signal; };
+    action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 #endif
