@@ -258,8 +258,7 @@ void MainBird::SetIcon(const std::string& /*iconPath*/) {
     auto* renderer = sceneObject().GetComponent<engine::SpriteRenderer>();
     if (!renderer) return;
     const auto& dead = GameMgr::Instance()->m_mainBirdDeadSprites;
-    const int skin = PlayerData::Instance().curUseBird;
-    if (skin >= 1 && skin <= static_cast<int>(dead.size())) renderer->SetSprite(dead[static_cast<size_t>(skin - 1)]);
+    if (const engine::SpritePtr* sprite = dead.Find(PlayerData::Instance().curUseBird)) renderer->SetSprite(*sprite);
     renderer->SetSize({1.5f, 1.75f});
 }
 

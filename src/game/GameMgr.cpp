@@ -38,9 +38,9 @@ namespace {
 // The entry of a per-skin list for the skin in use, or nullptr (with one log line) when the list
 // has none for it: a skin number read from a damaged preference file must not crash the run.
 template <typename T>
-const T* SkinEntry(const std::vector<T>& list, const char* what) {
+const T* SkinEntry(const SkinList<T>& list, const char* what) {
     const int skin = PlayerData::Instance().curUseBird;
-    if (skin >= 1 && skin <= static_cast<int>(list.size())) return &list[static_cast<size_t>(skin - 1)];
+    if (const T* entry = list.Find(skin)) return entry;
     engine::Log::Warning("GameMgr: no {} for skin {} (the list holds {})", what, skin, list.size());
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
 #include "foundation/MonoSingleton.h"
+#include "game/SkinList.h"
 
 #include <functional>
 #include <memory>
@@ -52,11 +53,11 @@ public:
     engine::Ref<engine::Transform> m_endPoint;        // where the fly-in ends
     bool isDouble = false;                            // the double-gold offer was taken
     std::unique_ptr<ShopItemCsv> shopItemCsv;         // the shop table, read once per load (ShopTable)
-    // Per skin: skin n uses element n − 1.
-    std::vector<std::shared_ptr<const engine::AnimatorController>> m_mainBirdAnimtorControllers;
+    // Per skin, found by skin number (only the skins the shop table offers).
+    SkinList<std::shared_ptr<const engine::AnimatorController>> m_mainBirdAnimtorControllers;
     std::vector<engine::Ref<CalledBird>> calledBirds;  // settled called birds; position 0 is the top
-    std::vector<engine::SpritePtr> m_mainBirdDeadSprites;
-    std::vector<engine::SpritePtr> m_callBirdSprites;
+    SkinList<engine::SpritePtr> m_mainBirdDeadSprites;
+    SkinList<engine::SpritePtr> m_callBirdSprites;
     float m_mainCameraSpeed = 1.0f;                   // world units per second
     bool m_IsClearData = false;                       // wipe the progress record at every start-up
 

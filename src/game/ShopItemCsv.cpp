@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CsvReader.h"
 
-#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,16 +47,9 @@ const ShopItemCsv::Skin* ShopItemCsv::FindSkin(int id) const {
     return nullptr;
 }
 
-int ShopItemCsv::SkinCount() const {
-    int count = 1;
-    for (const Skin& skin : skins) count = std::max(count, skin.id);
-    return count;
-}
-
 void ShopItemCsv::Load(std::string_view csv, std::string_view source) {
     rowList.clear();
     skins.clear();
-    bool taken[kMaxSkins + 1] = {};
     size_t unusable = 0;
     // Names a row the shop cannot offer; the first few one by one.
     auto skip = [&](size_t lineNumber, const Row& row, const std::string& why) {
@@ -82,14 +75,15 @@ void ShopItemCsv::Load(std::string_view csv, std::string_view source) {
         const Row& row = rowList.back();
         const std::optional<int> id = ReadId(row.ID);
         const std::optional<float> price = ReadPrice(row.Price);
-        if (!id || *id > kMaxSkins) {
-            skip(lineNumber, row, fmt::format("needs a skin number from 1 to {} as ID", kMaxSkins));
-        } else if (taken[*id]) {
+        if (!id) {
+            skip(lineNumber, row, fmt::format("needs a skin number from 1 to {} as ID", INT_MAX));
+        } else if (FindSkin(*id)) {
             skip(lineNumber, row, "has the ID of an earlier row");
         } else if (!price || *price < 0) {
             skip(lineNumber, row, "needs a number from 0 as Price");
+        } else if (skins.size() >= kMaxSkins) {
+            skip(lineNumber, row, fmt::format("is past the {} skins the shop offers", kMaxSkins));
         } else {
-            taken[*id] = true;
             skins.push_back(Skin{rowList.size() - 1, *id, *price});
         }
     }

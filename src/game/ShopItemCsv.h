@@ -13,9 +13,9 @@ class ShopItemCsv {
 public:
     static constexpr const char* kAssetPath = "Config/config";
 
-    // Skin numbers run from 1 to this: every per-skin list of the game holds this many at most,
-    // and the shop lists no more rows.
-    static constexpr int kMaxSkins = 100;
+    // Skin numbers run from 1 to the largest whole number. The shop offers this many skins at most
+    // (the first rows that can be offered): every per-skin list of the game holds no more.
+    static constexpr size_t kMaxSkins = 100;
 
     struct Row {
         std::string ID;     // the skin number as decimal text
@@ -23,8 +23,8 @@ public:
         std::string Type;   // the name of a pay type: "Free", "Gold" or "Video"
         std::string Price;  // the gold price as a decimal number
     };
-    // A row the game offers: its ID a skin number of its own from 1 to kMaxSkins, its Price a number
-    // from 0 up to the largest gold amount.
+    // A row the game offers: its ID a skin number of its own, its Price a number from 0 up to the
+    // largest gold amount.
     struct Skin {
         size_t row;   // position in GetRowList()
         int id;
@@ -43,12 +43,10 @@ public:
     const std::vector<Skin>& GetSkins() const { return skins; }
     // The skin numbered `id`, if the table offers it.
     const Skin* FindSkin(int id) const;
-    // The largest skin number offered, at least 1: the per-skin lists cover 1 to it.
-    int SkinCount() const;
     bool IsLoaded() const { return isLoaded; }
 
     // ---- reading the cells
-    // A skin number: plain decimal digits, from 1, no sign, no leading zero.
+    // A skin number: plain decimal digits, from 1 to the largest int, no sign, no leading zero.
     static std::optional<int> ReadId(std::string_view id);
     // A finite decimal number within the range of whole-number gold amounts.
     static std::optional<float> ReadPrice(std::string_view price);

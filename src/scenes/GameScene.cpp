@@ -80,24 +80,16 @@ constexpr int kPictureOrder = -100;
 
 constexpr float kFlyFrameRate = 12;
 
-// One entry per skin number from 1 to the largest the shop table offers; a number the table skips
-// gets empty entries, and nothing is loaded for it.
+// One entry per skin the shop table offers, by its number; nothing is loaded for a number it skips.
 void FillSkinLists(GameMgr& mgr) {
-    const ShopItemCsv& table = mgr.ShopTable();
-    const int skins = table.SkinCount();
-    for (int n = 1; n <= skins; ++n) {
-        if (!table.FindSkin(n)) {
-            mgr.m_mainBirdAnimtorControllers.push_back(nullptr);
-            mgr.m_mainBirdDeadSprites.push_back(nullptr);
-            mgr.m_callBirdSprites.push_back(nullptr);
-            continue;
-        }
+    for (const ShopItemCsv::Skin& skin : mgr.ShopTable().GetSkins()) {
+        const int n = skin.id;
         std::vector<engine::SpritePtr> frames;
         for (int f = 0; f < 4; ++f) frames.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/fly{}", n, f)));
-        mgr.m_mainBirdAnimtorControllers.push_back(
-            std::make_shared<engine::AnimatorController>("Fly", std::move(frames), kFlyFrameRate));
-        mgr.m_mainBirdDeadSprites.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/dead", n)));
-        mgr.m_callBirdSprites.push_back(engine::Sprites::Load(fmt::format("Sprite/skins/{}/called", n)));
+        mgr.m_mainBirdAnimtorControllers.Set(
+            n, std::make_shared<engine::AnimatorController>("Fly", std::move(frames), kFlyFrameRate));
+        mgr.m_mainBirdDeadSprites.Set(n, engine::Sprites::Load(fmt::format("Sprite/skins/{}/dead", n)));
+        mgr.m_callBirdSprites.Set(n, engine::Sprites::Load(fmt::format("Sprite/skins/{}/called", n)));
     }
 }
 

@@ -692,9 +692,8 @@ UICanvas& SetupPanels(engine::Scene& scene, const PanelOptions& options) {
     ui->m_pausePanel = &pause;
     std::unique_ptr<ShopItemCsv> ownTable;
     const ShopItemCsv& table = ShopTableOf(scene, ownTable);
-    for (int n = 1; n <= table.SkinCount(); ++n) {
-        ui->m_mainBirdSprite.push_back(table.FindSkin(n) ? engine::Sprites::Load(fmt::format("Sprite/birds/mid{}", n))
-                                                         : nullptr);
+    for (const ShopItemCsv::Skin& skin : table.GetSkins()) {
+        ui->m_mainBirdSprite.Set(skin.id, engine::Sprites::Load(fmt::format("Sprite/birds/mid{}", skin.id)));
     }
 
     // The back key: the box's no, resume on the pause panel, the shop's back, the guide's close, "no

@@ -16,10 +16,10 @@ namespace Pelto {
 
 void HudSkin::OnEnable() {
     const auto& sprites = GameMgr::Instance()->m_callBirdSprites;
-    const int skin = PlayerData::Instance().curUseBird - 1;
-    if (skin < 0 || skin >= static_cast<int>(sprites.size())) return;
+    const engine::SpritePtr* sprite = sprites.Find(PlayerData::Instance().curUseBird);
+    if (!sprite) return;
     for (const auto& icon : m_icons) {
-        if (engine::Image* image = icon.Get()) image->SetSprite(sprites[static_cast<size_t>(skin)]);
+        if (engine::Image* image = icon.Get()) image->SetSprite(*sprite);
     }
 }
 

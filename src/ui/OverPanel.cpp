@@ -13,9 +13,8 @@ namespace Pelto {
 
 void OverPanel::OnEnable() {
     const PlayerData& record = PlayerData::Instance();
-    const auto& icons = UICanvas::Instance()->m_mainBirdSprite;
-    const int skin = record.curUseBird - 1;
-    SetIcon(skin >= 0 && skin < static_cast<int>(icons.size()) ? icons[static_cast<size_t>(skin)] : nullptr);
+    const engine::SpritePtr* icon = UICanvas::Instance()->m_mainBirdSprite.Find(record.curUseBird);
+    SetIcon(icon ? *icon : nullptr);
     SetLevel(record.curLevel);
     SetScore(record.curScores);
 }

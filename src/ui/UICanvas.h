@@ -33,8 +33,8 @@ public:
     engine::Ref<engine::SceneObject> m_doublePanel;
     engine::Ref<engine::SceneObject> m_showMsg;
     engine::Ref<engine::SceneObject> m_pausePanel;  // carrying PausePanel
-    // One icon per skin: skin n is element n − 1.
-    std::vector<engine::SpritePtr> m_mainBirdSprite;
+    // One icon per skin the shop table offers, found by skin number.
+    SkinList<engine::SpritePtr> m_mainBirdSprite;
 
     UICanvas();
 

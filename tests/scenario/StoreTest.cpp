@@ -305,8 +305,9 @@ TEST(Store, TwoCopiesOnOneFolderNeverLeaveAnEmptyStoreAndTheSecondSavesNothing) 
 // ---- the shop table
 
 TEST(Store, AShopRowThatCannotBeOfferedIsSkippedWithOneLineAndTheShopOffersTheRest) {
-    const std::pair<const char*, const char*> cases[] = {{"2147483647", "2147483647,Huge,Free,0"},
-                                                         {"100000", "100000,Huge,Free,0"},
+    const std::pair<const char*, const char*> cases[] = {{"2147483648", "2147483648,Huge,Free,0"},
+                                                         {"negative", "-5,Huge,Free,0"},
+                                                         {"twice", "1,Twice,Free,0"},
                                                          {"zero", "0,Huge,Free,0"},
                                                          {"letter", "x,Huge,Free,0"},
                                                          {"short", "5,Short"}};
@@ -333,6 +334,45 @@ TEST(Store, AShopRowThatCannotBeOfferedIsSkippedWithOneLineAndTheShopOffersTheRe
         EXPECT_EQ(ReadJson(dir / "after.json")["player"]["totalGold"], 30);
         EXPECT_EQ(ReadJson(dir / "after.json")["player"]["curUseBird"], 3);
     }
+}
+
+TEST(Store, SkinNumbersFarApartAreOfferedBoughtAndKeptAcrossARestart) {
+    const auto dir = Workdir("store-shop-sparse");
+    const auto overlay = Overlay(dir, "Config/config.csv",
+                                 "ID,Name,Type,Price\n1,Sparrow,Free,0\n2,Dove,Free,0\n5000,Crow,Gold,30\n"
+                                 "2147483647,Max,Gold,20\n");
+    WritePrefsText(dir, json{{"$isNewer", 0}, {"$totalGold", 60}}.dump());
+    // The two far skins bought, the last chosen and played with: it has no pictures of its own.
+    Script s;
+    s.At(0.5, "tap shopButton").Dump(1, dir / "shop.json").At(1.2, "tap 2147483647").At(1.5, "tap shopButton");
+    s.At(1.8, "tap 5000").At(2.1, "tap startClick").Dump(4, dir / "playing.json");
+    const auto r = PlayFromTitle(dir, s.Text(), {"--assets", overlay.string(), "--seconds", "4.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json shop = ReadJson(dir / "shop.json")["shop"];
+    ASSERT_EQ(shop.size(), 4u) << shop.dump();
+    const char* ids[] = {"1", "2", "5000", "2147483647"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(shop[i]["ID"], ids[i]);
+    EXPECT_EQ(shop[3]["badge"], "gold");
+    const json playing = ReadJson(dir / "playing.json");
+    EXPECT_EQ(playing["state"], "Playing") << playing.dump().substr(0, 2000);
+    EXPECT_EQ(playing["player"]["curUseBird"], 5000);
+    EXPECT_EQ(playing["player"]["totalGold"], 10);
+    EXPECT_EQ(CountLines(r.err, "asset not found: Sprite/skins/5000/fly0"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.err, "$curUseBird"), 0) << r.err;
+
+    // The next start keeps both and the choice; a skin owned is chosen again for nothing.
+    Script again;
+    again.At(0.5, "tap shopButton").Dump(1, dir / "again.json").At(1.2, "tap 2147483647").Dump(1.5, dir / "chosen.json");
+    const auto restart = PlayFromTitle(dir, again.Text(), {"--assets", overlay.string(), "--seconds", "1.6"});
+    ASSERT_EQ(restart.exitCode, 0) << restart.err;
+    const json owned = ReadJson(dir / "again.json");
+    EXPECT_EQ(owned["player"]["curUseBird"], 5000);
+    EXPECT_EQ(owned["player"]["unlocked"], json::array({"2147483647", "5000"}));
+    EXPECT_EQ(owned["shop"][2]["badge"], "have");
+    EXPECT_EQ(owned["shop"][3]["badge"], "have");
+    const json chosen = ReadJson(dir / "chosen.json")["player"];
+    EXPECT_EQ(chosen["curUseBird"], 2147483647);
+    EXPECT_EQ(chosen["totalGold"], 10);
 }
 
 TEST(Store, AHugeShopTableOffersAHundredSkinsWithAFewLines) {

@@ -101,13 +101,15 @@ TEST(ShopItemCsvTest, ARowThatCannotBeOfferedIsNamedOnceAndTheRowsAfterItAreStil
         const char* why;
     };
     const Case cases[] = {
-        {"x,Robin,Gold,5", "needs a skin number from 1 to 100 as ID"},
-        {"0,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
-        {"03,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
-        {"101,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
-        {"100000,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
-        {"2147483647,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
-        {"99999999999,Robin,Free,0", "needs a skin number from 1 to 100 as ID"},
+        {"x,Robin,Gold,5", "needs a skin number from 1 to 2147483647 as ID"},
+        {"0,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"03,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"-3,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"+3,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"3.0,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"-2147483648,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"2147483648,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
+        {"99999999999,Robin,Free,0", "needs a skin number from 1 to 2147483647 as ID"},
         {"2,Robin,Gold,9", "has the ID of an earlier row"},
         {"3,Robin,Gold,five", "needs a number from 0 as Price"},
         {"3,Robin,Gold,-1000", "needs a number from 0 as Price"},
@@ -123,7 +125,6 @@ TEST(ShopItemCsvTest, ARowThatCannotBeOfferedIsNamedOnceAndTheRowsAfterItAreStil
         EXPECT_EQ(table.GetSkins()[2].id, 4);
         EXPECT_EQ(table.GetSkins()[2].row, 3u);
         EXPECT_EQ(table.GetSkins()[2].price, 20.0f);
-        EXPECT_EQ(table.SkinCount(), 4);
         EXPECT_EQ(table.FindSkin(3), nullptr);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Count("Config/config line 4"), 1);
@@ -131,14 +132,34 @@ TEST(ShopItemCsvTest, ARowThatCannotBeOfferedIsNamedOnceAndTheRowsAfterItAreStil
     }
 }
 
-TEST(ShopItemCsvTest, AHugeTableOffersAtMostOneRowPerSkinNumberAndNamesOnlyAFewOfTheRest) {
+TEST(ShopItemCsvTest, AnyWholeNumberUpToTheLargestIntIsASkinNumberOfItsOwn) {
+    engine::ScopedLogCapture log;
+    ShopItemCsv table;
+    table.Load("ID,Name,Type,Price\n2147483647,Max,Gold,40\n1,Sparrow,Free,0\n5000,Crow,Video,0\n2,Dove,Gold,3\n"
+               "5000,Again,Gold,1\n");
+    ASSERT_EQ(table.GetSkins().size(), 4u);
+    const int ids[] = {2147483647, 1, 5000, 2};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(table.GetSkins()[i].id, ids[i]) << "file order";
+        ASSERT_NE(table.FindSkin(ids[i]), nullptr);
+        EXPECT_EQ(table.FindSkin(ids[i])->row, i);
+    }
+    for (int missing : {3, 4999, 5001, 2147483646}) EXPECT_EQ(table.FindSkin(missing), nullptr) << missing;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("line 6: skin \"5000\" (Price \"1\") has the ID of an earlier row"), 1) << log.Lines()[0].text;
+}
+
+TEST(ShopItemCsvTest, AHugeTableOffersAHundredSkinsAndNamesOnlyAFewOfTheRest) {
     struct Case {
         const char* name;
         int rows;
         int firstId;
     };
-    const Case cases[] = {{"ten thousand rows", 10000, 1}, {"a hundred thousand rows", 100000, 1},
-                          {"IDs far past the skins", 1000, 100000}};
+    const Case cases[] = {{"ten thousand rows", 10000, 1},
+                          {"a hundred thousand rows", 100000, 1},
+                          {"IDs far past a hundred", 1000, 100000},
+                          {"IDs up to the largest int", 1000, 2147483647 - 999}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string csv = "ID,Name,Type,Price\n";
@@ -146,10 +167,12 @@ TEST(ShopItemCsvTest, AHugeTableOffersAtMostOneRowPerSkinNumberAndNamesOnlyAFewO
         engine::ScopedLogCapture log;
         ShopItemCsv table;
         table.Load(csv);
-        const int offered = c.firstId > ShopItemCsv::kMaxSkins ? 0 : ShopItemCsv::kMaxSkins;
-        EXPECT_EQ(static_cast<int>(table.GetSkins().size()), offered);
-        EXPECT_EQ(table.SkinCount(), std::max(offered, 1));
+        const int offered = static_cast<int>(ShopItemCsv::kMaxSkins);
+        ASSERT_EQ(static_cast<int>(table.GetSkins().size()), offered);
+        EXPECT_EQ(table.GetSkins().back().id, c.firstId + offered - 1) << "the first rows are the ones offered";
+        EXPECT_EQ(table.FindSkin(c.firstId + offered), nullptr);
         EXPECT_EQ(log.Lines().size(), 11u) << "ten rows named, one line for the rest";
+        EXPECT_EQ(log.Count("is past the 100 skins the shop offers"), 10);
         EXPECT_EQ(log.Count(fmt::format("{} more rows are not offered", c.rows - offered - 10)), 1);
     }
 }
@@ -187,7 +210,7 @@ TEST(ShopItemCsvTest, TheShippedShopLoadsCleanlyWithFreeGoldAndVideoSkinsAtFairP
     for (size_t i = 0; i < rows.size(); ++i) {
         const ShopItemCsv::Row& row = rows[i];
         SCOPED_TRACE(row.ID);
-        // Skin n sits at position n - 1 of every per-skin list, so the IDs count up from 1.
+        // The shipped skins are numbered 1, 2, 3 ... in table order.
         EXPECT_EQ(PlainWholeNumber(row.ID), static_cast<int>(i) + 1);
         EXPECT_FALSE(row.Name.empty());
         EXPECT_TRUE(row.Type == "Free" || row.Type == "Gold" || row.Type == "Video") << row.Type;

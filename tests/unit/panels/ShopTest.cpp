@@ -162,7 +162,7 @@ TEST_F(ShopTest, AVideoRowIsUnlockedAndChosenAtOnce) {
 }
 
 TEST_F(ShopTest, ARowThatCannotBeReadIsSkippedWithOneLogLineAndTheRowsAfterItAreOffered) {
-    for (const char* bad : {"x,Robin,Gold,5\n", "3,Robin,Gold,five\n", "0,Robin,Free,0\n", "2147483647,Robin,Free,0\n",
+    for (const char* bad : {"x,Robin,Gold,5\n", "3,Robin,Gold,five\n", "0,Robin,Free,0\n", "2147483648,Robin,Free,0\n",
                             "3,Robin,Gold,-1000\n", "3,Robin\n"}) {
         SCOPED_TRACE(bad);
         engine::ScopedLogCapture log;

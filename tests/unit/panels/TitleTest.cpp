@@ -80,7 +80,8 @@ TEST_F(TitleTest, TheResultPanelShowsTheSkinTheLevelAndTheScore) {
     EXPECT_EQ(over->m_levelText->text(), "3");
     EXPECT_EQ(over->m_scoreText->text(), "57");
     ASSERT_NE(over->m_birdImage->sprite(), nullptr);
-    EXPECT_EQ(over->m_birdImage->sprite(), ui->m_mainBirdSprite[2]);
+    ASSERT_NE(ui->m_mainBirdSprite.Find(3), nullptr);
+    EXPECT_EQ(over->m_birdImage->sprite(), *ui->m_mainBirdSprite.Find(3));
     EXPECT_EQ(over->m_birdImage->sprite()->resourcePath, "Sprite/birds/mid3");
 }
 

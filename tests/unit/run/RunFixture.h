@@ -146,11 +146,11 @@ private:
         mgr->m_gamePassPos = finish;
         mgr->m_startPoint = &start->transform();
         mgr->m_endPoint = &end->transform();
-        for (int skin = 0; skin < 8; ++skin) {
-            mgr->m_mainBirdAnimtorControllers.push_back(std::make_shared<engine::AnimatorController>());
+        for (int skin = 1; skin <= 8; ++skin) {
+            mgr->m_mainBirdAnimtorControllers.Set(skin, std::make_shared<engine::AnimatorController>());
+            mgr->m_mainBirdDeadSprites.Set(skin, nullptr);
+            mgr->m_callBirdSprites.Set(skin, nullptr);
         }
-        mgr->m_mainBirdDeadSprites.resize(8);
-        mgr->m_callBirdSprites.resize(8);
 
         if (_extra) _extra(scene);
     }
