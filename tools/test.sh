@@ -13,6 +13,8 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   # The compiler cache lives outside the clone, so a fresh checkout rebuilds only what changed.
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/flockup/ccache}"
+  # Paths are hashed relative to the clone, so a clone in another folder still finds its objects.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 sanitize=OFF
