@@ -1,7 +1,5 @@
 #include "game/GameMgr.h"
 
-#include "game/BestScore.h"
-
 #include "audio/AudioMgr.h"
 #include "birds/CalledBird.h"
 #include "birds/MainBird.h"

@@ -43,6 +43,9 @@ int InRange(const char* key, int value, int low, int high) {
     return kept;
 }
 
+// The level after `level`, never past kMaxLevel.
+int NextLevel(int level) { return level < PlayerData::kMaxLevel ? level + 1 : level; }
+
 // The balance with `gold` added, within 0 and the largest whole number.
 int Banked(int total, std::int64_t gold) {
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{total} + gold, 0, INT_MAX));
@@ -70,7 +73,7 @@ void PlayerData::Save() {
 }
 
 void PlayerData::SaveFinished(int payout) {
-    _Write(curLevel < kMaxLevel ? curLevel + 1 : curLevel, std::max(bestScores, curScores),
+    _Write(NextLevel(curLevel), std::max(bestScores, curScores),
            Banked(totalGold, std::int64_t{curGold} + payout));
 }
 
@@ -98,9 +101,7 @@ void PlayerData::Clear() {
     _base.Save();
 }
 
-void PlayerData::RaiseLevel() {
-    if (curLevel < kMaxLevel) ++curLevel;
-}
+void PlayerData::RaiseLevel() { curLevel = NextLevel(curLevel); }
 
 void PlayerData::OnQuit() {
     _base.OnQuit();
