@@ -34,7 +34,7 @@ mergeInto(LibraryManager.library, {
       if (!flockupPixels.ratio) {
         var kept = 0;
         try {
-          kept = parseFloat(localStorage.getItem('flockup.pixelRatio')) || 0;
+          kept = parseFloat(window.localStorage.getItem('flockup.pixelRatio')) || 0;
         } catch (e) {
         }
         var area = Math.max(1, (window.innerWidth || 1) * (window.innerHeight || 1));
@@ -45,8 +45,10 @@ mergeInto(LibraryManager.library, {
     // Whether a change of size would show: a run going on and not paused.
     inRun: function() {
       try {
+        // (named by string: the build's script compactor renames dotted names)
         var d = JSON.parse(UTF8ToString(_flockup_dump()));
-        return (d.state === 'Playing' || d.state === 'Pass') && !(d.panels && d.panels.pausePanel);
+        var panels = d['panels'];
+        return (d['state'] === 'Playing' || d['state'] === 'Pass') && !(panels && panels['pausePanel']);
       } catch (e) {
         return false;
       }
@@ -64,7 +66,7 @@ mergeInto(LibraryManager.library, {
       if (Math.abs(r - flockupPixels.current()) < 0.01) return false;
       flockupPixels.ratio = r;
       try {
-        localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
+        window.localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
       } catch (e) {
       }
       console.info('flockup: ' + why + '; drawing at ' + r.toFixed(2) + ' pixels per CSS pixel');
