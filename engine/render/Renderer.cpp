@@ -204,6 +204,12 @@ struct State {
     bool rastered = false;  // pictures were made since the last clear
     bool clearPending = false;  // a clear asked for, not done yet
     long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
+    // After a change of size the pictures of the old size stay: a frame makes a few of the new size
+    // and draws the rest from the old ones, stretched, until none is left to make.
+    bool catchingUp = false;
+    long standInFrame = -1;  // the last frame that drew a picture of the old size in its place
+    long madeFrame = -1;     // the frame the count below is of
+    int madeInFrame = 0;
     Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
@@ -951,7 +957,13 @@ void Renderer::OnResize() {
     if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
     const RectF before = s.view;
     FitTarget(w, h);
-    if (before.w != s.view.w || before.h != s.view.h) DropSprites();
+    if (before.w == s.view.w && before.h == s.view.h) return;
+    // The pictures are not dropped: they stand in for the new sizes until those are made, a few a
+    // frame (making them all at once freezes the game), and then make room as any unused ones do.
+    s.turns.clear();
+    s.turnBytes = 0;
+    s.catchingUp = true;
+    s.standInFrame = s.frame;
 }
 
 void Renderer::SceneChanged() { S().sweepFrame = S().frame + 1; }
@@ -1000,6 +1012,8 @@ void Renderer::Clear(Color color) {
     State& s = S();
     if (!s.renderer) return;
     ++s.frame;  // a clear begins a frame: what the caches gave out before may now make room
+    // Caught up after a change of size once a few frames drew nothing of the old size.
+    if (s.catchingUp && s.frame - s.standInFrame > 2) s.catchingUp = false;
     if (s.rastered) {
         // Making pictures takes and gives back large blocks; give the free pages back to the system
         // (the C library keeps them otherwise, and the process only grows).
@@ -1198,6 +1212,35 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
 
 // ---- cached pictures
 
+namespace {
+
+// After a change of size, once this frame has made its share of new pictures: the same picture at
+// another size (the nearest), drawn stretched in its place this frame; null when there is none, or
+// while the frame may still make one.
+const Texture* StandIn(const std::string& file, int mirror) {
+    State& s = S();
+    if (s.madeFrame != s.frame) {
+        s.madeFrame = s.frame;
+        s.madeInFrame = 0;
+    }
+    Entry* best = nullptr;
+    if (s.madeInFrame >= Renderer::kPicturesPerFrameAfterResize) {
+        for (auto& [key, entry] : s.sprites) {
+            if (key.mirror != mirror || !entry.texture || key.file != file) continue;
+            if (!best || entry.lastUsed > best->lastUsed) best = &entry;
+        }
+    }
+    if (!best) {
+        ++s.madeInFrame;
+        return nullptr;
+    }
+    Touch(*best, s.frame);
+    s.standInFrame = s.frame;
+    return best->texture.get();
+}
+
+}  // namespace
+
 const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) {
     return SpriteTexture(sprite, pixelWidth, pixelHeight, false, false);
 }
@@ -1220,6 +1263,9 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
+    if (s.catchingUp) {
+        if (const Texture* old = StandIn(file, mirror)) return old;
+    }
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
