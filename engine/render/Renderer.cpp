@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/render/PictureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -440,11 +441,9 @@ Uint32 AlphaFormatFor(Uint32 target) {
     }
 }
 
-TexturePtr MakeTexture(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    const int w = surface->w;
-    const int h = surface->h;
-    const bool opaque = AllOpaque(surface);
+// The picture in the format it is kept in (the surface is replaced): an opaque one in the target's
+// own format, another in the target's byte order with its alpha.
+SDL_Surface* InKeptFormat(SDL_Surface* surface, bool opaque) {
     if (!opaque) {
         // Kept in the target's byte order, with its alpha.
         const Uint32 format = AlphaFormatFor(TargetFormat());
@@ -466,6 +465,15 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
             }
         }
     }
+    return surface;
+}
+
+TexturePtr MakeTexture(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    const int w = surface->w;
+    const int h = surface->h;
+    const bool opaque = AllOpaque(surface);
+    surface = InKeptFormat(surface, opaque);
     SDL_Surface* strip = nullptr;
     if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
@@ -508,6 +516,31 @@ SDL_Surface* StretchTo(SDL_Surface* surface, int w, int h) {
     if (!out) return surface;  // drawn stretched, as it comes
     SDL_FreeSurface(surface);
     return out;
+}
+
+// The vector picture in the file at exactly w × h, in the format it is kept in: read from the
+// picture cache on disk when it holds it, else rasterised (and kept there for the next start).
+SDL_Surface* VectorPicture(const std::string& file, int w, int h) {
+    std::size_t size = 0;
+    void* bytes = SDL_LoadFile(file.c_str(), &size);
+    if (!bytes) return nullptr;
+    const bool cached = PictureCache::isOpen();
+    PictureCache::Key key;
+    if (cached) key = PictureCache::KeyOf({static_cast<const char*>(bytes), size}, w, h, TargetFormat());
+    SDL_Surface* surface = cached ? PictureCache::Read(key) : nullptr;
+    if (!surface) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size))) {
+            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
+            SDL_RWclose(rw);
+        }
+        if (surface) {
+            ++S().stats.vectorRasters;
+            surface = InKeptFormat(surface, AllOpaque(surface));
+            if (cached) PictureCache::Write(key, surface);
+        }
+    }
+    SDL_free(bytes);
+    return surface;
 }
 
 bool EnsureTtf() {
@@ -1223,10 +1256,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
-            SDL_RWclose(rw);
-        }
+        surface = VectorPicture(file, w, h);
     } else {
         surface = IMG_Load(file.c_str());
     }
