@@ -190,6 +190,16 @@ struct State {
     long turnBytes = 0;
     long nextId = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
+    // The rasteriser's own pictures (before they are stretched to the size asked for), by file and
+    // scale: sizes drawn at one scale are stretched from one picture (a bar growing in width).
+    struct Raster {
+        std::string file;
+        float scale = 0;
+        SDL_Surface* surface = nullptr;
+        long lastUsed = 0;
+    };
+    std::vector<Raster> rasters;
+    long rasterBytes = 0;
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
     bool fontSearched = false;
@@ -220,7 +230,14 @@ std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
+void DropRasters() {
+    for (State::Raster& r : S().rasters) SDL_FreeSurface(r.surface);
+    S().rasters.clear();
+    S().rasterBytes = 0;
+}
+
 void DropSprites() {
+    DropRasters();
     S().sprites.clear();  // the deleters free the textures
     S().spriteBytes = 0;
     S().turns.clear();
@@ -518,23 +535,65 @@ SDL_Surface* StretchTo(SDL_Surface* surface, int w, int h) {
     return out;
 }
 
-// The vector picture in the file at exactly w × h, in the format it is kept in: read from the
-// picture cache on disk when it holds it, else rasterised (and kept there for the next start).
-SDL_Surface* VectorPicture(const std::string& file, int w, int h) {
+// The rasteriser's pictures kept for sizes of the same scale, in bytes of pixels.
+constexpr long kRasterBytes = 2L << 20;
+
+// What the rasteriser draws of the picture for w × h: the whole picture at the largest scale that
+// fits (its aspect kept), made once per scale when the picture's own size is known to the pixel.
+SDL_Surface* Rasterise(const Sprite& sprite, const void* bytes, std::size_t size, int w, int h) {
+    State& s = S();
+    const std::string& file = sprite.file.native();
+    // The rasteriser's own sums, in its own order.
+    const float natW = sprite.naturalSize.x, natH = sprite.naturalSize.y;
+    const float scale = std::min(static_cast<float>(w) / natW, static_cast<float>(h) / natH);
+    const bool reuse = sprite.wholePixelSize && natW > 0 && natH > 0;
+    if (reuse) {
+        for (State::Raster& r : s.rasters) {
+            if (r.scale == scale && r.file == file) {
+                r.lastUsed = s.frame;
+                return SDL_DuplicateSurface(r.surface);
+            }
+        }
+    }
+    SDL_Surface* raster = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size))) {
+        raster = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    }
+    if (!raster) return nullptr;
+    ++s.stats.vectorRasters;
+    // Kept when it is the size the scale gives: the rasteriser took the picture's size as read here.
+    const long bytesOf = 4L * raster->w * raster->h;
+    if (reuse && raster->w == static_cast<int>(std::ceil(natW * scale)) &&
+        raster->h == static_cast<int>(std::ceil(natH * scale)) && bytesOf <= kRasterBytes / 4) {
+        if (SDL_Surface* copy = SDL_DuplicateSurface(raster)) {
+            s.rasters.push_back({file, scale, copy, s.frame});
+            s.rasterBytes += bytesOf;
+            while (s.rasterBytes > kRasterBytes) {
+                auto oldest = std::min_element(s.rasters.begin(), s.rasters.end(),
+                                               [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+                s.rasterBytes -= 4L * oldest->surface->w * oldest->surface->h;
+                SDL_FreeSurface(oldest->surface);
+                s.rasters.erase(oldest);
+            }
+        }
+    }
+    return raster;
+}
+
+// The vector picture at exactly w × h, in the format it is kept in: read from the picture cache on
+// disk when it holds it, else rasterised (and kept there for the next start).
+SDL_Surface* VectorPicture(const Sprite& sprite, int w, int h) {
     std::size_t size = 0;
-    void* bytes = SDL_LoadFile(file.c_str(), &size);
+    void* bytes = SDL_LoadFile(sprite.file.c_str(), &size);
     if (!bytes) return nullptr;
     const bool cached = PictureCache::isOpen();
     PictureCache::Key key;
     if (cached) key = PictureCache::KeyOf({static_cast<const char*>(bytes), size}, w, h, TargetFormat());
     SDL_Surface* surface = cached ? PictureCache::Read(key) : nullptr;
     if (!surface) {
-        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size))) {
-            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
-            SDL_RWclose(rw);
-        }
+        surface = StretchTo(Rasterise(sprite, bytes, size, w, h), w, h);
         if (surface) {
-            ++S().stats.vectorRasters;
             surface = InKeptFormat(surface, AllOpaque(surface));
             if (cached) PictureCache::Write(key, surface);
         }
@@ -1256,7 +1315,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     if (sprite.isVector) {
-        surface = VectorPicture(file, w, h);
+        surface = VectorPicture(sprite, w, h);
     } else {
         surface = IMG_Load(file.c_str());
     }

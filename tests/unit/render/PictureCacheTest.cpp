@@ -325,3 +325,46 @@ TEST_F(CachedDrawTest, ASecondStartDrawsTheSamePicturesWithoutRasterisingThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar drawn wider and wider at one height (a level's progress): past the width at which its
+// height limits the rasteriser's scale, every width is stretched from the one picture the
+// rasteriser makes at that scale, pixel for pixel what a picture rasterised for the width gives.
+class RasterReuseTest : public test::RenderTest {};
+
+TEST_F(RasterReuseTest, WidthsOfOneScaleAreStretchedFromOneRasterisedPicture) {
+    WriteSprite("bar", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"48\">"
+                       "<rect x=\"4\" y=\"4\" width=\"392\" height=\"40\" rx=\"20\" fill=\"#38b000\" stroke=\"#2b2d42\" "
+                       "stroke-width=\"5\"/><path d=\"M40,40 L60,8\" stroke=\"#fff\" stroke-width=\"8\"/></svg>");
+    const engine::SpritePtr bar = engine::Sprites::Load("Sprite/bar");
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->wholePixelSize);
+    Renderer& r = Renderer::Get();
+    // Drawn alone, each in a fresh renderer: the pixels of a picture rasterised for its own width.
+    const auto drawn = [&](int w) {
+        r.Clear({20, 30, 40, 255});
+        r.DrawTexture(r.SpriteTexture(*bar, w, 20), {0, 0, static_cast<float>(w), 20});
+        std::vector<engine::Color> out;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < w; ++x) out.push_back(r.ReadPixel(x, y));
+        }
+        return out;
+    };
+    std::vector<std::vector<engine::Color>> alone;
+    const int widths[] = {167, 168, 200, 333, 560};  // 20 / 48 of 400 is 166.7: the height limits from 167 on
+    for (const int w : widths) {
+        ASSERT_TRUE(Offscreen(600, 40));
+        alone.push_back(drawn(w));
+    }
+    ASSERT_TRUE(Offscreen(600, 40));
+    for (size_t i = 0; i < std::size(widths); ++i) EXPECT_TRUE(drawn(widths[i]) == alone[i]) << widths[i];
+    EXPECT_EQ(r.stats().vectorRasters, 1);
+    EXPECT_EQ(r.stats().spriteRasters, static_cast<long>(std::size(widths)));
+
+    // Narrower, the width limits the scale: each width is its own picture.
+    for (const int w : {100, 101, 102}) drawn(w);
+    EXPECT_EQ(r.stats().vectorRasters, 4);
+}
+
+}  // namespace
