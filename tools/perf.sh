@@ -14,7 +14,7 @@
 # - start to the title: the same run's instructions until the title's first frame (the game's
 #   loading screen lasts 1.5 s of game time); the largest single frame on the way is shown too.
 #   Both twice: a first start on an empty picture cache (every picture rasterised and kept), then a
-#   second start on the cache the first one filled (the pictures read back).
+#   second start on the cache the first one filled (the pictures read back), as every later run.
 # - per frame: under Xvfb with the software renderer, callgrind switched on once the program is in
 #   a steady state (callgrind_control -i on) and dumped some seconds later: instructions over the
 #   frames presented meanwhile. Under callgrind a frame takes longer than 1/60 s, so the game's
@@ -48,6 +48,8 @@ game="$root/$build/app/flockup"
 minimal="$root/$build/bench/flockup_minimal"
 
 work="$(mktemp -d)"
+# The game's picture cache, empty at first: not the user's.
+export XDG_CACHE_HOME="$work/cache"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -128,17 +130,15 @@ per_frame() {  # per_frame NAME WARM MEASURE COMMAND...: prints "instructions-pe
 
 echo "perf: start-up (callgrind, dummy video driver)…"
 read -r min_first _ _ < <(startup minimal "$minimal" --seconds 0.3)
-read -r cold_first cold_title cold_largest < <(startup game-cold "$game" --seed 7 --data-dir "$work/data-start" \
-  --cache-dir "$work/cache-start" --seconds 1.55)
-read -r game_first game_title game_largest < <(startup game "$game" --seed 7 --data-dir "$work/data-start2" \
-  --cache-dir "$work/cache-start" --seconds 1.55)
+read -r cold_first cold_title cold_largest < <(startup game-cold "$game" --seed 7 --data-dir "$work/data-cold" --seconds 1.55)
+read -r game_first game_title game_largest < <(startup game "$game" --seed 7 --data-dir "$work/data-start" --seconds 1.55)
 
 # The long run goes on in the background while callgrind measures frames.
 echo "perf: ${long} s of play for peak memory and core share (in the background)…"
 long_display=$(free_display)
 start_x "$long_display"
 DISPLAY=":$long_display" "${software[@]}" /usr/bin/time -v -o "$work/long-game.txt" \
-  "$game" --seed 7 --data-dir "$work/data-long" --cache-dir "$work/cache-start" --autoplay --seconds "$long" >/dev/null 2>&1 &
+  "$game" --seed 7 --data-dir "$work/data-long" --autoplay --seconds "$long" >/dev/null 2>&1 &
 long_game=$!
 long_display=$(free_display)
 start_x "$long_display"
@@ -148,15 +148,15 @@ long_minimal=$!
 
 echo "perf: instructions per frame (callgrind, Xvfb, software renderer)…"
 read -r min_frame min_frames < <(per_frame minimal 3 10 "$minimal" --seconds 600)
-read -r title_frame title_frames < <(per_frame title 20 20 "$game" --seed 7 --data-dir "$work/data-title" --cache-dir "$work/cache-start" --seconds 600)
-read -r play_frame play_frames < <(per_frame play 40 30 "$game" --seed 7 --data-dir "$work/data-play" --cache-dir "$work/cache-start" --autoplay --seconds 600)
+read -r title_frame title_frames < <(per_frame title 20 20 "$game" --seed 7 --data-dir "$work/data-title" --seconds 600)
+read -r play_frame play_frames < <(per_frame play 40 30 "$game" --seed 7 --data-dir "$work/data-play" --autoplay --seconds 600)
 
 echo "perf: headless, ${headless_seconds} s of game time…"
 /usr/bin/time -f "%U %S" -o "$work/headless.txt" \
-  "$game" --headless --seed 7 --data-dir "$work/data-headless" --cache-dir "$work/cache-start" --autoplay --seconds "$headless_seconds" >/dev/null 2>&1
+  "$game" --headless --seed 7 --data-dir "$work/data-headless" --autoplay --seconds "$headless_seconds" >/dev/null 2>&1
 headless_rate=$(awk -v s="$headless_seconds" '{ cpu = $1 + $2; if (cpu > 0) printf "%.0f", s / cpu; else print "∞" }' "$work/headless.txt")
 /usr/bin/time -f "%U %S" -o "$work/headless-idle.txt" \
-  "$game" --headless --seed 7 --data-dir "$work/data-idle" --cache-dir "$work/cache-start" --seconds "$headless_seconds" >/dev/null 2>&1
+  "$game" --headless --seed 7 --data-dir "$work/data-idle" --seconds "$headless_seconds" >/dev/null 2>&1
 idle_rate=$(awk -v s="$headless_seconds" '{ cpu = $1 + $2; if (cpu > 0) printf "%.0f", s / cpu; else print "1e9" }' "$work/headless-idle.txt")
 
 echo "perf: installed size…"
@@ -181,11 +181,11 @@ echo
 echo "| | minimal program | Flockup | ratio | target | |"
 echo "|---|---|---|---|---|---|"
 echo "| instructions from start to the first frame (dummy video) | $(mega "$min_first") | $(mega "$game_first") | $(ratio "$game_first" "$min_first") | ≤ 5 × | $(at_most "$game_first" "$min_first" 5) |"
-echo "| the same, first start (empty picture cache) | $(mega "$min_first") | $(mega "$cold_first") | $(ratio "$cold_first" "$min_first") | | |"
+echo "| the same, the first start (an empty picture cache) | $(mega "$min_first") | $(mega "$cold_first") | $(ratio "$cold_first" "$min_first") | | |"
 echo "| instructions from start to the title's first frame | — | $(mega "$game_title") | $(ratio "$game_title" "$min_first") | | |"
-echo "| the same, first start | — | $(mega "$cold_title") | $(ratio "$cold_title" "$min_first") | | |"
+echo "| the same, the first start | — | $(mega "$cold_title") | $(ratio "$cold_title" "$min_first") | | |"
 echo "| largest single frame on the way to the title | — | $(mega "$game_largest") | — | | |"
-echo "| the same, first start | — | $(mega "$cold_largest") | — | | |"
+echo "| the same, the first start | — | $(mega "$cold_largest") | — | | |"
 echo "| instructions per frame, title (software renderer, Xvfb) | $(mega "$min_frame") | $(mega "$title_frame") | $(ratio "$title_frame" "$min_frame") | ≤ 3 × | $(at_most "$title_frame" "$min_frame" 3) |"
 echo "| instructions per frame, playing (\`--autoplay\`) | $(mega "$min_frame") | $(mega "$play_frame") | $(ratio "$play_frame" "$min_frame") | ≤ 10 × | $(at_most "$play_frame" "$min_frame" 10) |"
 echo "| peak memory, ${long} s of play | $(mb "$min_peak") | $(mb "$game_peak") | $(ratio "$game_peak" "$min_peak") | ≤ 2.5 × | $(at_most "$game_peak" "$min_peak" 2.5) |"

@@ -37,9 +37,11 @@ struct Header {
     std::uint64_t source;
     std::uint64_t sourceBytes;
     std::uint64_t libraries;  // the versions of SDL and SDL_image
-    std::uint64_t checksum;   // of the pixels
+    std::uint32_t notesBytes;  // after the pixels
+    std::uint32_t unused;
+    std::uint64_t checksum;   // of the pixels and the notes
 };
-static_assert(sizeof(Header) == 64, "the header is 64 bytes without padding");
+static_assert(sizeof(Header) == 72, "the header is 72 bytes without padding");
 
 struct Listed {
     std::uint64_t bytes = 0;
@@ -62,8 +64,6 @@ State& S() {
     static State s;
     return s;
 }
-
-std::uint64_t Rotl(std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); }
 
 constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
 
@@ -180,23 +180,40 @@ std::uint64_t PixelChecksum(const SDL_Surface* surface) {
     return h;
 }
 
+// A new surface whose pixels are not cleared first (they are read over at once): its own memory,
+// freed with it as SDL frees the pixels of the surfaces it allocates.
+SDL_Surface* Uncleared(int w, int h, std::uint32_t format) {
+    void* pixels = SDL_malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!pixels) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, format);
+    if (!surface) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);  // the surface owns the pixels now
+    return surface;
+}
+
 }  // namespace
 
 std::uint64_t PictureCache::Checksum(const void* data, std::size_t size, std::uint64_t seed) {
+    // Lanes of sums of eight-byte words and sums of those sums (Fletcher's way, so that words moved
+    // or swapped change it too): plain additions, two words to an instruction.
+    using Lanes = std::uint64_t __attribute__((vector_size(16)));
     const auto* p = static_cast<const std::uint8_t*>(data);
-    // Four lanes of eight bytes, each turned and multiplied in: a changed byte changes its lane.
-    std::uint64_t a = seed ^ 0x243F6A8885A308D3ULL, b = seed ^ 0x13198A2E03707344ULL;
-    std::uint64_t c = seed ^ 0xA4093822299F31D0ULL, d = seed ^ 0x082EFA98EC4E6C89ULL;
+    Lanes sumA = {seed, seed}, sumB = {seed, seed}, sumsA = {0, 0}, sumsB = {0, 0};
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p + i, 32);
-        a = (Rotl(a, 23) ^ w[0]) * kMul;
-        b = (Rotl(b, 23) ^ w[1]) * kMul;
-        c = (Rotl(c, 23) ^ w[2]) * kMul;
-        d = (Rotl(d, 23) ^ w[3]) * kMul;
+        Lanes a, b;
+        std::memcpy(&a, p + i, 16);
+        std::memcpy(&b, p + i + 16, 16);
+        sumA += a;
+        sumB += b;
+        sumsA += sumA;
+        sumsB += sumB;
     }
-    std::uint64_t h = Mix(Mix(Mix(Mix(size, a), b), c), d);
+    std::uint64_t h = Mix(seed, size);
+    for (const Lanes& l : {sumA, sumB, sumsA, sumsB}) h = Mix(Mix(h, l[0]), l[1]);
     for (; i < size; ++i) h = Mix(h, p[i]);
     return h;
 }
@@ -240,7 +257,7 @@ PictureCache::Key PictureCache::KeyOf(std::string_view sourceBytes, int width, i
 
 fs::path PictureCache::FileOf(const Key& key) { return S().folder / NameOf(key); }
 
-SDL_Surface* PictureCache::Read(const Key& key) {
+SDL_Surface* PictureCache::Read(const Key& key, std::string* notes) {
     State& s = S();
     if (!s.reads || key.width <= 0 || key.height <= 0) return nullptr;
     const std::string name = NameOf(key);
@@ -252,18 +269,19 @@ SDL_Surface* PictureCache::Read(const Key& key) {
         return nullptr;
     }
     const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(key.width);
-    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height);
+    const std::uint64_t pixelBytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height);
     struct stat info {};
     Header h{};
     SDL_Surface* surface = nullptr;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes &&
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) >= pixelBytes &&
               ReadAll(fd, &h, sizeof h);
-    ok = ok && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
+    const std::uint64_t bytes = pixelBytes + h.notesBytes;
+    ok = ok && h.notesBytes <= kMaxNotesBytes && static_cast<std::uint64_t>(info.st_size) == bytes && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
          h.width == static_cast<std::uint32_t>(key.width) && h.height == static_cast<std::uint32_t>(key.height) &&
          h.pitch == row && h.targetFormat == key.targetFormat && h.source == key.source &&
          h.sourceBytes == key.sourceBytes && h.libraries == Libraries() && !SDL_ISPIXELFORMAT_FOURCC(h.pixelFormat) &&
          SDL_BYTESPERPIXEL(h.pixelFormat) == 4 && SDL_BITSPERPIXEL(h.pixelFormat) >= 24;
-    if (ok) surface = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, h.pixelFormat);
+    if (ok) surface = Uncleared(key.width, key.height, h.pixelFormat);
     if (surface && static_cast<std::uint64_t>(surface->pitch) == row) {
         ok = ReadAll(fd, surface->pixels, row * static_cast<std::uint64_t>(key.height));
     } else if (surface) {
@@ -271,7 +289,9 @@ SDL_Surface* PictureCache::Read(const Key& key) {
             ok = ReadAll(fd, static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, row);
         }
     }
-    ok = ok && surface && PixelChecksum(surface) == h.checksum;
+    std::string kept(ok ? h.notesBytes : 0, '\0');
+    ok = ok && surface && ReadAll(fd, kept.data(), kept.size()) &&
+         Checksum(kept.data(), kept.size(), PixelChecksum(surface)) == h.checksum;
     if (ok) {
         // Used now: the last to go when the folder is over its budget.
         ::futimens(fd, nullptr);
@@ -287,17 +307,18 @@ SDL_Surface* PictureCache::Read(const Key& key) {
         return nullptr;
     }
     ++s.stats.read;
+    if (notes) *notes = std::move(kept);
     return surface;
 }
 
-void PictureCache::Write(const Key& key, SDL_Surface* surface) {
+void PictureCache::Write(const Key& key, SDL_Surface* surface, std::string_view notes) {
     State& s = S();
     if (!s.writes || !surface || surface->w != key.width || surface->h != key.height ||
-        surface->format->BytesPerPixel != 4) {
+        surface->format->BytesPerPixel != 4 || notes.size() > kMaxNotesBytes) {
         return;
     }
     const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(key.width);
-    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height);
+    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height) + notes.size();
     if (bytes > s.budget) return;
     List();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -312,7 +333,8 @@ void PictureCache::Write(const Key& key, SDL_Surface* surface) {
     h.source = key.source;
     h.sourceBytes = key.sourceBytes;
     h.libraries = Libraries();
-    h.checksum = PixelChecksum(surface);
+    h.notesBytes = static_cast<std::uint32_t>(notes.size());
+    h.checksum = Checksum(notes.data(), notes.size(), PixelChecksum(surface));
 
     const std::string name = NameOf(key);
     const fs::path file = s.folder / name;
@@ -333,6 +355,7 @@ void PictureCache::Write(const Key& key, SDL_Surface* surface) {
             ok = safefile::WriteAll(fd, pixels + static_cast<std::size_t>(y) * surface->pitch, row);
         }
     }
+    ok = ok && safefile::WriteAll(fd, notes.data(), notes.size());
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     int code = ok ? 0 : errno;
     struct stat info {};

@@ -3,8 +3,8 @@
 // their pixels instead of rasterising them again. One file a picture, named by a hash of its key:
 // the source file's bytes, the pixel size, the pixel format of the target, the versions of the
 // libraries that rasterise and of this file format. The file holds a small header (what it is, the
-// key, the pixel format and row length, a checksum of the pixels) and the raw pixels, as the
-// renderer keeps them.
+// key, the pixel format and row length, a checksum of what follows), the raw pixels, as the
+// renderer keeps them, and the renderer's notes about them.
 //
 // A file that is not exactly the picture asked for (damaged, cut short, of another size, format or
 // version, not a plain file) is ignored, and replaced once the picture is rasterised again. Files
@@ -14,6 +14,7 @@
 // cache, said once in the log. Main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 struct SDL_Surface;
@@ -23,7 +24,7 @@ namespace engine {
 class PictureCache {
 public:
     static constexpr std::uint32_t kVersion = 1;
-    static constexpr std::uint64_t kDefaultBudgetBytes = 48ULL << 20;
+    static constexpr std::uint64_t kDefaultBudgetBytes = 64ULL << 20;
     static constexpr const char* kExtension = ".pixels";
 
     // Keeps pictures in the folder (created when missing) within the budget; an empty path: none.
@@ -41,9 +42,12 @@ public:
     };
     static Key KeyOf(std::string_view sourceBytes, int width, int height, std::uint32_t targetFormat);
     // The picture of the key: a new surface, the caller's to free; null when the cache holds none.
-    static SDL_Surface* Read(const Key& key);
-    // Keeps the picture of the key (a 32-bit surface of the key's size; another is not kept).
-    static void Write(const Key& key, SDL_Surface* surface);
+    // `notes`, when given, gets what was kept with the pixels.
+    static SDL_Surface* Read(const Key& key, std::string* notes = nullptr);
+    // Keeps the picture of the key (a 32-bit surface of the key's size; another is not kept) with
+    // a few notes of the caller's about its pixels (at most kMaxNotesBytes).
+    static void Write(const Key& key, SDL_Surface* surface, std::string_view notes = {});
+    static constexpr std::uint32_t kMaxNotesBytes = 1U << 20;
     // The file that holds the picture of the key (tests).
     static std::filesystem::path FileOf(const Key& key);
 

@@ -485,14 +485,53 @@ SDL_Surface* InKeptFormat(SDL_Surface* surface, bool opaque) {
     return surface;
 }
 
-TexturePtr MakeTexture(SDL_Surface* surface) {
+// What a texture made of a picture needs to know of its pixels (a few scans of them): worked out
+// once, and kept with the picture in the cache on disk.
+struct Looks {
+    bool opaque = false;
+    bool columnsAlike = false;  // opaque and wide, every row one colour
+    int tileColumns = 0;
+    std::vector<std::uint8_t> tiles;  // see Texture::tiles
+
+    // Of a picture in the format it is kept in.
+    static Looks Of(SDL_Surface* surface) {
+        Looks l;
+        l.opaque = AllOpaque(surface);
+        l.columnsAlike = l.opaque && surface->w >= 4 * kStrip && ColumnsAlike(surface);
+        if (!l.opaque && static_cast<long>(surface->w) * surface->h >= kTiledPixels) l.tiles = Tiles(surface, l.tileColumns);
+        return l;
+    }
+    std::string Notes() const {
+        std::string out;
+        out.push_back(static_cast<char>((opaque ? 1 : 0) | (columnsAlike ? 2 : 0)));
+        out.append(reinterpret_cast<const char*>(&tileColumns), sizeof tileColumns);
+        out.append(tiles.begin(), tiles.end());
+        return out;
+    }
+    // Read back for a picture of w × h; false when the notes are not of such a picture.
+    bool FromNotes(std::string_view notes, int w, int h) {
+        if (notes.size() < 1 + sizeof tileColumns) return false;
+        opaque = (notes[0] & 1) != 0;
+        columnsAlike = (notes[0] & 2) != 0;
+        std::memcpy(&tileColumns, notes.data() + 1, sizeof tileColumns);
+        tiles.assign(notes.begin() + 1 + sizeof tileColumns, notes.end());
+        const long expected = tileColumns == 0 ? 0 : static_cast<long>(tileColumns) * ((h + kTile - 1) / kTile);
+        return (tileColumns == 0 || tileColumns == (w + kTile - 1) / kTile) && static_cast<long>(tiles.size()) == expected &&
+               std::all_of(tiles.begin(), tiles.end(), [](std::uint8_t k) { return k <= kMixed; });
+    }
+};
+
+// A texture of the picture (the surface is taken); `known`: its looks, when worked out before.
+TexturePtr MakeTexture(SDL_Surface* surface, const Looks* known = nullptr) {
     if (!surface) return nullptr;
     const int w = surface->w;
     const int h = surface->h;
-    const bool opaque = AllOpaque(surface);
+    const bool opaque = known ? known->opaque : AllOpaque(surface);
     surface = InKeptFormat(surface, opaque);
     SDL_Surface* strip = nullptr;
-    if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
+    if (opaque && w >= 4 * kStrip && (known ? known->columnsAlike : ColumnsAlike(surface))) {
+        strip = LeftColumns(surface, kStrip);
+    }
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
     if (!handle && strip) {
         SDL_FreeSurface(strip);
@@ -501,7 +540,12 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     }
     std::vector<std::uint8_t> tiles;
     int tileColumns = 0;
-    if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) tiles = Tiles(surface, tileColumns);
+    if (known) {
+        tiles = known->tiles;
+        tileColumns = known->tileColumns;
+    } else if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) {
+        tiles = Tiles(surface, tileColumns);
+    }
     SDL_FreeSurface(surface);
     if (!handle) return nullptr;
     SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -581,21 +625,24 @@ SDL_Surface* Rasterise(const Sprite& sprite, const void* bytes, std::size_t size
     return raster;
 }
 
-// The vector picture at exactly w × h, in the format it is kept in: read from the picture cache on
-// disk when it holds it, else rasterised (and kept there for the next start).
-SDL_Surface* VectorPicture(const Sprite& sprite, int w, int h) {
+// The vector picture at exactly w × h, in the format it is kept in, and its looks: read from the
+// picture cache on disk when it holds it, else rasterised (and kept there for the next start).
+SDL_Surface* VectorPicture(const Sprite& sprite, int w, int h, Looks& looks) {
     std::size_t size = 0;
     void* bytes = SDL_LoadFile(sprite.file.c_str(), &size);
     if (!bytes) return nullptr;
     const bool cached = PictureCache::isOpen();
     PictureCache::Key key;
     if (cached) key = PictureCache::KeyOf({static_cast<const char*>(bytes), size}, w, h, TargetFormat());
-    SDL_Surface* surface = cached ? PictureCache::Read(key) : nullptr;
+    std::string notes;
+    SDL_Surface* surface = cached ? PictureCache::Read(key, &notes) : nullptr;
+    if (surface && !looks.FromNotes(notes, w, h)) looks = Looks::Of(surface);
     if (!surface) {
         surface = StretchTo(Rasterise(sprite, bytes, size, w, h), w, h);
         if (surface) {
             surface = InKeptFormat(surface, AllOpaque(surface));
-            if (cached) PictureCache::Write(key, surface);
+            looks = Looks::Of(surface);
+            if (cached) PictureCache::Write(key, surface, looks.Notes());
         }
     }
     SDL_free(bytes);
@@ -1314,15 +1361,17 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     if (s.brokenSprites.count(file) != 0) return nullptr;
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
+    Looks looks;
     if (sprite.isVector) {
-        surface = VectorPicture(sprite, w, h);
+        surface = VectorPicture(sprite, w, h, looks);
     } else {
         surface = IMG_Load(file.c_str());
     }
     Mirror(surface, mirror);
     ++s.stats.spriteRasters;
     s.rastered = true;
-    TexturePtr texture = MakeTexture(surface);
+    // A mirrored picture has its tiles elsewhere.
+    TexturePtr texture = MakeTexture(surface, sprite.isVector && mirror == 0 ? &looks : nullptr);
     if (!texture) {
         Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());
         s.brokenSprites.emplace(file);

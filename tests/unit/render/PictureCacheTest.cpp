@@ -75,9 +75,10 @@ protected:
         PictureCache::Write(key, s);
         return s;
     }
-    static bool ReadsBack(const PictureCache::Key& key, const SDL_Surface* want) {
-        SDL_Surface* got = PictureCache::Read(key);
-        const bool same = got && SamePixels(got, want);
+    static bool ReadsBack(const PictureCache::Key& key, const SDL_Surface* want, const std::string& wantNotes = "") {
+        std::string notes = "not read";
+        SDL_Surface* got = PictureCache::Read(key, &notes);
+        const bool same = got && SamePixels(got, want) && notes == wantNotes;
         if (got) SDL_FreeSurface(got);
         return same;
     }
@@ -119,22 +120,23 @@ TEST_F(PictureCacheTest, AFileThatDoesNotHoldThePictureIsIgnoredAndReplaced) {
     };
     const Case cases[] = {
         {"a pixel changed", [](const fs::path& f) { auto b = Slurp(f); b[b.size() / 2] ^= 0x10; Spit(f, b); }},
-        {"the last byte changed", [](const fs::path& f) { auto b = Slurp(f); b.back() ^= 1; Spit(f, b); }},
+        {"the notes changed", [](const fs::path& f) { auto b = Slurp(f); b.back() ^= 1; Spit(f, b); }},
+        {"the notes' length changed", [](const fs::path& f) { auto b = Slurp(f); b[56] = 4; Spit(f, b.substr(0, b.size() - 1)); }},
         {"cut short", [](const fs::path& f) { auto b = Slurp(f); Spit(f, b.substr(0, b.size() - 7)); }},
-        {"only the header", [](const fs::path& f) { Spit(f, Slurp(f).substr(0, 64)); }},
+        {"only the header", [](const fs::path& f) { Spit(f, Slurp(f).substr(0, 72)); }},
         {"a byte too many", [](const fs::path& f) { Spit(f, Slurp(f) + "x"); }},
         {"empty", [](const fs::path& f) { Spit(f, ""); }},
         {"another version", [](const fs::path& f) { auto b = Slurp(f); b[8] = static_cast<char>(b[8] + 1); Spit(f, b); }},
         {"another magic", [](const fs::path& f) { auto b = Slurp(f); b[0] = 'X'; Spit(f, b); }},
         {"the header's source changed", [](const fs::path& f) { auto b = Slurp(f); b[33] ^= 4; Spit(f, b); }},
         {"the picture of another size under its name", [&](const fs::path& f) { Spit(f, biggerFile); }},
-        {"a text file", [](const fs::path& f) { Spit(f, std::string(64 + 40 * 30 * 4, 'a')); }},
+        {"a text file", [](const fs::path& f) { Spit(f, std::string(72 + 40 * 30 * 4 + 5, 'a')); }},
         {"a folder", [](const fs::path& f) { fs::remove(f); fs::create_directory(f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PictureCache::Write(key, want);
-        ASSERT_TRUE(ReadsBack(key, want));
+        PictureCache::Write(key, want, "notes");
+        ASSERT_TRUE(ReadsBack(key, want, "notes"));
         const fs::path file = PictureCache::FileOf(key);
         c.spoil(file);
         const long refused = PictureCache::stats().refused;
@@ -145,8 +147,8 @@ TEST_F(PictureCacheTest, AFileThatDoesNotHoldThePictureIsIgnoredAndReplaced) {
             continue;
         }
         // Rasterised again, it is kept in place of what was there.
-        PictureCache::Write(key, want);
-        EXPECT_TRUE(ReadsBack(key, want));
+        PictureCache::Write(key, want, "notes");
+        EXPECT_TRUE(ReadsBack(key, want, "notes"));
     }
     EXPECT_TRUE(ReadsBack(bigger, other)) << "the other size stays as it was";
     SDL_FreeSurface(want);
@@ -182,7 +184,7 @@ TEST_F(PictureCacheTest, NothingIsReadOrWrittenThroughALinkPlantedInTheFolder) {
 
 TEST_F(PictureCacheTest, TheFolderKeepsWithinItsBudgetDroppingThePicturesUsedLeastRecently) {
     constexpr int kSide = 64;
-    constexpr std::uint64_t kFile = 64 + 4 * kSide * kSide;
+    constexpr std::uint64_t kFile = 72 + 4 * kSide * kSide;
     PictureCache::Open(_folder, 3 * kFile);
     std::vector<PictureCache::Key> keys;
     std::vector<SDL_Surface*> kept;
