@@ -219,8 +219,9 @@ struct State {
     // and draws the rest from the old ones, stretched, until none is left to make.
     bool catchingUp = false;
     long standInFrame = -1;  // the last frame that drew a picture of the old size in its place
-    long madeFrame = -1;     // the frame the count below is of
+    long madeFrame = -1;     // the frame the counts below are of
     int madeInFrame = 0;
+    long madePixels = 0;
     Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
 };
@@ -1353,17 +1354,20 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
 
 namespace {
 
-// After a change of size, once this frame has made its share of new pictures: the same picture at
-// another size (the nearest), drawn stretched in its place this frame; null when there is none, or
-// while the frame may still make one.
-const Texture* StandIn(const std::string& file, int mirror) {
+// After a change of size, once this frame has made its share of new pictures (a few, or fewer
+// large ones): the same picture at another size, drawn stretched in its place this frame; null
+// when there is none, or while the frame may still make one (of `pixels` pixels).
+const Texture* StandIn(const std::string& file, int mirror, long pixels) {
     State& s = S();
     if (s.madeFrame != s.frame) {
         s.madeFrame = s.frame;
         s.madeInFrame = 0;
+        s.madePixels = 0;
     }
     Entry* best = nullptr;
-    if (s.madeInFrame >= Renderer::kPicturesPerFrameAfterResize) {
+    const long viewPixels = static_cast<long>(s.view.w * s.view.h);
+    if (s.madeInFrame >= Renderer::kPicturesPerFrameAfterResize ||
+        s.madePixels >= static_cast<long>(Renderer::kViewPerFrameAfterResize * static_cast<float>(viewPixels))) {
         for (auto& [key, entry] : s.sprites) {
             if (key.mirror != mirror || !entry.texture || key.file != file) continue;
             if (!best || entry.lastUsed > best->lastUsed) best = &entry;
@@ -1371,6 +1375,7 @@ const Texture* StandIn(const std::string& file, int mirror) {
     }
     if (!best) {
         ++s.madeInFrame;
+        s.madePixels += pixels;
         return nullptr;
     }
     Touch(*best, s.frame);
@@ -1403,7 +1408,7 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
     if (s.catchingUp) {
-        if (const Texture* old = StandIn(file, mirror)) return old;
+        if (const Texture* old = StandIn(file, mirror, static_cast<long>(w) * h)) return old;
     }
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;

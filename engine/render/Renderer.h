@@ -173,9 +173,11 @@ public:
     // a cache of its own: a screen of the view's pixels, at least the minimum.
     static constexpr int kTurnStepDegrees = 3;
     static constexpr long kTurnCacheMinBytes = 1L << 20;
-    // After a change of size, a frame makes at most this many sprite pictures of the new size (each
-    // one it needs, when no picture of another size can stand in for it).
+    // After a change of size, a frame makes at most this many sprite pictures of the new size, and
+    // none more once those it made cover this part of the view's pixels (it makes each one it needs
+    // when no picture of another size can stand in for it).
     static constexpr int kPicturesPerFrameAfterResize = 2;
+    static constexpr float kViewPerFrameAfterResize = 0.25f;
 };
 
 }  // namespace engine

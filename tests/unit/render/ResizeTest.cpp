@@ -34,6 +34,16 @@ protected:
         Renderer::Get().OnResize();
     }
     static long Rasters() { return Renderer::Get().stats().spriteRasters; }
+    // The sprite pictures made in each of `n` frames.
+    static std::vector<long> MadePerFrame(int n) {
+        std::vector<long> made;
+        for (int frame = 0; frame < n; ++frame) {
+            const long before = Rasters();
+            RenderSystem::DrawFrameNow();
+            made.push_back(Rasters() - before);
+        }
+        return made;
+    }
 
     SDL_Window* _window = nullptr;
 };
@@ -87,6 +97,26 @@ TEST_F(ResizeTest, AfterAChangeOfSizeOldPicturesStandInWhileAFewNewOnesAreMadeEa
     const long before = Rasters();
     RenderSystem::DrawFrameNow();
     EXPECT_EQ(Rasters() - before, 6);
+}
+
+// Large pictures count by their pixels: once a frame has made a quarter of the view's, the rest wait.
+TEST_F(ResizeTest, AFrameAfterAChangeOfSizeMakesFewerLargePictures) {
+    MakeCamera({0, 0});
+    WriteSprite("left", test::SquareSvg("#ff0000"));
+    WriteSprite("right", test::SquareSvg("#0000ff"));
+    // 8 units of the 10 the view is tall: each over a third of the view's pixels.
+    MakeSprite("Left", "left", {-4.2f, 0, 0}, {8, 8});
+    MakeSprite("Right", "right", {4.2f, 0, 0}, {8, 8});
+    RenderSystem::DrawFrameNow();
+    ASSERT_EQ(Rasters(), 2);
+
+    Resize(1920, 1080);
+    ASSERT_EQ(Renderer::Get().outputSize().x, 1920);
+    RenderSystem::DrawFrameNow();
+    EXPECT_EQ(Rasters(), 3) << "one large picture made in the first frame";
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 - 454, 540), {255, 0, 0, 255}));
+    EXPECT_TRUE(test::Near(Renderer::Get().ReadPixel(960 + 454, 540), {0, 0, 255, 255})) << "the other stands in";
+    EXPECT_EQ(MadePerFrame(3), (std::vector<long>{1, 0, 0}));
 }
 
 }  // namespace
