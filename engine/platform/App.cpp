@@ -120,8 +120,11 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
     PreferenceStore::Instance().Open(_dataDir);
     _cacheDir = config.cacheDir.empty() ? UserCacheFolder() : config.cacheDir;
     if (_cacheDir.empty()) {
-        Log::Info("picture cache: no cache folder (neither XDG_CACHE_HOME nor HOME is set); pictures are "
-                  "rasterised at every start");
+        // (A page has none: nothing to tell.)
+        if (!InPage()) {
+            Log::Info("picture cache: no cache folder (neither XDG_CACHE_HOME nor HOME is set); pictures are "
+                      "rasterised at every start");
+        }
         PictureCache::Close();
     } else {
         PictureCache::Open(_cacheDir / kPictureFolder);
