@@ -197,8 +197,9 @@ void App::Shutdown() {
     World::Get().Reset();
     PreferenceStore::Instance().Flush();
     const PictureCache::Stats cache = PictureCache::stats();
-    Log::Info("pictures: {} rasterised, {} read from the picture cache, {} kept there", Renderer::Get().stats().vectorRasters,
-              cache.read, cache.written);
+    const Renderer::Stats drawn = Renderer::Get().stats();
+    Log::Info("pictures: {} rasterised, {} lines of text drawn, {} read from the picture cache, {} kept there",
+              drawn.vectorRasters, drawn.textRenders, cache.read, cache.written);
     Window::Close();
     PictureCache::Close();
 }

@@ -217,6 +217,8 @@ struct State {
     long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
     Color clearColor;
     std::string scratch;  // NUL-terminated copies of text views, reused
+    // Font files' bytes, by file: hash and length (the key of their text pictures on disk).
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> fontHashes;
 };
 
 State& S() {
@@ -1053,6 +1055,7 @@ void Renderer::Shutdown() {
     DropSprites();
     DropTexts();
     s.brokenSprites.clear();
+    s.fontHashes.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
     for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
@@ -1409,6 +1412,41 @@ SDL_Surface* TextSurface(std::string_view utf8, int pixelSize, Color color) {
     return surface;
 }
 
+// The key of a line of text's picture in the cache on disk: the font file's bytes (hash and length)
+// with the text and how it is drawn, and the versions of the libraries that draw it. False when no
+// font draws it.
+bool TextKeyOnDisk(std::string_view utf8, int pixelSize, Color color, Color outline, int spread,
+                   PictureCache::Key& key) {
+    State& s = S();
+    TTF_Font* font = FontFor(utf8, pixelSize);
+    if (!font) return false;
+    const std::string& file = font == Font(pixelSize) ? s.fontFile : s.fallbackFile;
+    auto it = s.fontHashes.find(file);
+    if (it == s.fontHashes.end()) {
+        std::size_t size = 0;
+        void* bytes = SDL_LoadFile(file.c_str(), &size);
+        if (!bytes) return false;
+        it = s.fontHashes.emplace(file, std::pair{PictureCache::Checksum(bytes, size), static_cast<std::uint64_t>(size)}).first;
+        SDL_free(bytes);
+    }
+    struct Version {
+        int major = 0, minor = 0, patch = 0;
+    } ft, hb;
+    TTF_GetFreeTypeVersion(&ft.major, &ft.minor, &ft.patch);
+    TTF_GetHarfBuzzVersion(&hb.major, &hb.minor, &hb.patch);
+    const SDL_version* ttf = TTF_Linked_Version();
+    const std::uint64_t fields[] = {it->second.first, it->second.second, static_cast<std::uint64_t>(pixelSize),
+                                    Pack(color), spread > 0 ? Pack(outline) : 0, static_cast<std::uint64_t>(spread),
+                                    (std::uint64_t(ttf->major) << 16) | (std::uint64_t(ttf->minor) << 8) | ttf->patch,
+                                    static_cast<std::uint64_t>((ft.major << 16) | (ft.minor << 8) | ft.patch),
+                                    static_cast<std::uint64_t>((hb.major << 16) | (hb.minor << 8) | hb.patch)};
+    std::string& source = s.scratch;
+    source.assign(reinterpret_cast<const char*>(fields), sizeof fields);
+    source.append(utf8);
+    key = PictureCache::KeyOf(source, 0, 0, TargetFormat());
+    return true;
+}
+
 // The letters (white, alpha: coverage) with their outline, composited into one picture the way the
 // blender would lay them onto the screen one after the other: eight copies in the outline colour, the
 // letters in theirs on top. Colours are kept without premultiplying, as the pictures are.
@@ -1478,15 +1516,29 @@ const Texture* CachedText(std::string_view utf8, int pixelSize, Color color, Col
         Touch(it->second, s.frame);
         return it->second.texture.get();
     }
-    SDL_Surface* surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
-    if (surface && spread > 0) {
-        SDL_Surface* outlined = Outline(surface, color, outline, spread);
-        SDL_FreeSurface(surface);
-        surface = outlined;
-        if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
+    // Drawn by this font before: read from the cache on disk.
+    PictureCache::Key diskKey;
+    const bool onDisk = PictureCache::isOpen() && TextKeyOnDisk(utf8, pixelSize, color, outline, spread, diskKey);
+    Looks looks;
+    std::string notes;
+    SDL_Surface* surface = onDisk ? PictureCache::Read(diskKey, &notes) : nullptr;
+    if (surface && !looks.FromNotes(notes, surface->w, surface->h)) looks = Looks::Of(surface);
+    if (!surface) {
+        surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
+        if (surface && spread > 0) {
+            SDL_Surface* outlined = Outline(surface, color, outline, spread);
+            SDL_FreeSurface(surface);
+            surface = outlined;
+            if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
+        }
+        if (surface && onDisk) {
+            surface = InKeptFormat(surface, AllOpaque(surface));
+            looks = Looks::Of(surface);
+            PictureCache::Write(diskKey, surface, looks.Notes());
+        }
     }
     const bool made = surface != nullptr;
-    TexturePtr texture = MakeTexture(surface);
+    TexturePtr texture = MakeTexture(surface, surface && onDisk ? &looks : nullptr);
     if (texture) {
         if (spread == 0) texture->baseAlpha = color.a;
     } else if (made) {
