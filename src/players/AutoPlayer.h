@@ -53,6 +53,10 @@ public:
     static constexpr int kFollowAtMost = 15;     // moves of one plan it makes before it plans again
     static constexpr float kHeightSlack = 0.1f; // how far the bird may stray from the plan's height
     static constexpr float kFollowMargin = 0.5f; // it follows only a plan that keeps this far off
+    static constexpr float kMarginShrink = 0.05f; // or whose rest, foreseen anew, keeps as far off as
+                                                  // foreseen, less this
+    static constexpr int kTailLead = 20;        // tenths before trouble far ahead it thinks anew from
+    static constexpr int kTailAtLeast = 10;     // when that is this many tenths ahead or more
     static constexpr int kBeam = 80;            // the planner's ways kept per move
     static constexpr int kWideBeam = 200;       // and after a plan that was not safe
     static constexpr float kHorizon = 8.0f;     // seconds it plans ahead at most
@@ -81,6 +85,8 @@ private:
     enum Control { kStart, kGuide, kCall, kUncall, kCast, kDouble, kCollect, kContinue, kControls };
 
     void _Play();
+    // the plan to follow from now, when the one it follows does not hold
+    PlanResult _Think(bool onPlan, bool asForeseen);
     void _PlayAsPerson();
     void _Schedule(Control control);
     void _Menus();
@@ -89,7 +95,7 @@ private:
     bool _Press(Control control);
     bool _Usable(Control control) const;
     // whether it has been in view long enough to act on (and notes when that is new)
-    bool _ActsOn(const engine::SceneObject* o);
+    bool _ActsOn(const engine::SceneObject* o, bool* fresh = nullptr);
 
     std::array<engine::Ref<engine::SceneObject>, kControls> _controls;
     struct Seen {
@@ -101,9 +107,13 @@ private:
     std::vector<std::pair<const engine::SceneObject*, float>> _flying, _flyingNow;
     PlanWorld _world;
     bool _seenNew = false;  // something came to be acted on at this look
+    float _newCageX = 1e9f; // the nearest caged bird among those
     // the plan it follows, and what it was made from
     PlanResult _plan;
     int _planStep = 0;  // the plan's next move
+    int _planAge = 0;   // moves made since it last searched
+    PlanMove _lastMove = PlanMove::None;
+    float _searchMargin = 0;  // the closest approach the last search foresaw
     int _planStack = 0;
     bool _planLanding = false;
     float _planSpeed = 0;
