@@ -218,6 +218,7 @@ struct State {
     bool keepsPixels = false; // the target keeps its pixels from one present to the next
     bool fullRedraw = FullRedrawAsked();
     RectSet changed;          // scratch of the flush
+    PixelRect clip;           // the area being drawn, in view pixels (empty: the whole view)
     RectSet unpresented;      // drawn since the last present
     bool presentWhole = false;
     std::string scratch;  // NUL-terminated copies of text views, reused
@@ -1141,6 +1142,14 @@ void Renderer::FillRect(RectF dst, Color color) {
     ++s.stats.fills;
     Record(DrawCommand::Kind::Fill, nullptr, dst, color);
 }
+// The pixels being drawn: the view, or the part of it drawn again.
+namespace {
+PixelRect DrawnArea() {
+    const PixelRect& clip = S().clip;
+    return clip.empty() ? PixelRect{0, 0, static_cast<int>(S().view.w), static_cast<int>(S().view.h)} : clip;
+}
+}  // namespace
+
 // An unscaled copy of a strip picture: its strip side by side along the copy, those on the view.
 void DrawStrips(const Texture& texture, RectF dst) {
     State& s = S();
@@ -1148,10 +1157,10 @@ void DrawStrips(const Texture& texture, RectF dst) {
     const int vy = static_cast<int>(s.view.y);
     const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
     const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
-    const int viewW = static_cast<int>(s.view.w);
+    const PixelRect area = DrawnArea();
     for (int sx = 0; sx < texture.width; sx += texture.stripWidth) {
         const int sw = std::min(texture.stripWidth, texture.width - sx);
-        if (x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+        if (x0 + sx + sw <= area.x || x0 + sx >= area.right()) continue;
         const SDL_Rect src{0, 0, sw, texture.height};
         const SDL_Rect to{x0 + sx, y0, sw, texture.height};
         SDL_RenderCopy(s.renderer, texture.handle, &src, &to);
@@ -1169,12 +1178,12 @@ void DrawTiles(const Texture& texture, RectF dst) {
     const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
     const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
     const int rows = static_cast<int>(texture.tiles.size()) / texture.tileColumns;
-    const int viewW = static_cast<int>(s.view.w);
-    const int viewH = static_cast<int>(s.view.h);
+    // Runs off the area being drawn (the view, or the part of it drawn again) are left out.
+    const PixelRect area = DrawnArea();
     for (int ty = 0; ty < rows; ++ty) {
         const int sy = ty * kTile;
         const int sh = std::min(kTile, texture.height - sy);
-        if (y0 + sy + sh <= 0 || y0 + sy >= viewH) continue;
+        if (y0 + sy + sh <= area.y || y0 + sy >= area.bottom()) continue;
         const std::uint8_t* row = &texture.tiles[static_cast<size_t>(ty) * texture.tileColumns];
         int tx = 0;
         while (tx < texture.tileColumns) {
@@ -1184,7 +1193,7 @@ void DrawTiles(const Texture& texture, RectF dst) {
             const int sx = tx * kTile;
             const int sw = std::min(end * kTile, texture.width) - sx;
             tx = end;
-            if (kind == kClear || x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+            if (kind == kClear || x0 + sx + sw <= area.x || x0 + sx >= area.right()) continue;
             SDL_SetTextureBlendMode(texture.handle, kind == kSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             const SDL_Rect src{sx, sy, sw, sh};
             const SDL_Rect to{x0 + sx, y0 + sy, sw, sh};
@@ -1388,6 +1397,7 @@ void Flush() {
     for (const PixelRect& area : s.changed) {
         const SDL_Rect clip{area.x, area.y, area.w, area.h};
         SDL_RenderSetClipRect(s.renderer, &clip);
+        s.clip = area;
         if (!f.covered) {
             SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(s.renderer, clear.r, clear.g, clear.b, 255);
@@ -1400,6 +1410,7 @@ void Flush() {
         st.redrawnPixels += area.area();
     }
     SDL_RenderSetClipRect(s.renderer, nullptr);
+    s.clip = {};
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST(DrawListTest, RectanglesMergeWhenTheyOverlapAndStayWithinTheirNumber) {
 
 class DirtyTest : public test::RenderTest {
 protected:
+    void SetUp() override {
+        test::RenderTest::SetUp();
+        // A sky whose columns are all alike (drawn as strips), and a large picture with clear,
+        // solid and see-through parts (drawn tile by tile).
+        WriteSprite("sky", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><defs>"
+                           "<linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+                           "<stop offset=\"0\" stop-color=\"#3060a0\"/><stop offset=\"1\" stop-color=\"#a0d0f0\"/>"
+                           "</linearGradient></defs><rect width=\"64\" height=\"64\" fill=\"url(#g)\"/></svg>");
+        WriteSprite("holes", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                             "<rect x=\"16\" y=\"16\" width=\"32\" height=\"32\" fill=\"#804020\"/>"
+                             "<circle cx=\"48\" cy=\"48\" r=\"10\" fill=\"#20a040\" fill-opacity=\"0.5\"/></svg>");
+    }
+
     // Frame `k` of a short story with every kind of change, drawn through the renderer.
     void DrawStory(int k) {
         Renderer& r = Renderer::Get();
@@ -156,7 +169,10 @@ protected:
         };
         const int t = k <= 1 ? 0 : k;  // frame 1 is frame 0 again
         r.Clear(k >= 11 ? Color{40, 10, 10, 255} : Color{10, 20, 30, 255});
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        r.DrawTexture(picture("sky", w, h * 3 / 4), {0, 0, size.x, static_cast<float>(h * 3 / 4)});
         r.FillRect({0, size.y * 0.6f, size.x, size.y * 0.4f}, {60, 120, 60, 255});
+        r.DrawTexture(picture("holes", 256, 160), {100, 40, 256, 160});
         // a sprite that moves, changes its tint, and changes place with another in the order
         const float ax = 20 + (k >= 2 ? 3.5f : 0) + (k >= 9 ? 1.25f * static_cast<float>(k - 8) : 0);
         const Color aTint = k >= 5 ? Color{255, 255, 255, 128} : Color::White();
