@@ -4,8 +4,7 @@
 # it (emscripten's version, each source package's version, this script): a second run with nothing
 # changed prints it at once.
 #
-# The sources come through a private apt configuration (its own sources list with deb-src lines for
-# the mirror the system's apt already names, its own lists and cache folders): the system's apt is
+# The sources come through a private apt configuration (tools/debian-source.sh): the system's apt is
 # only read, never changed.
 #   FLOCKUP_WEB_CACHE   cache folder (default: ~/.cache/flockup)
 #   FLOCKUP_JOBS        parallel jobs (default: 6)
@@ -57,55 +56,12 @@ say "building the libraries into $prefix ($key_text)"
 
 work="$cache/wasm-work-$key"
 rm -rf "$work"
-mkdir -p "$work/src" "$cache/apt"
+mkdir -p "$work/src"
 
-# ---- the private apt configuration
-apt_root="$cache/apt"
-mkdir -p "$apt_root/lists/partial" "$apt_root/archives/partial" "$apt_root/sources.list.d" "$apt_root/state"
-: >"$apt_root/sources.list"
-rm -f "$apt_root/sources.list.d/"*
-# The same mirrors and suites as the system's binary sources, as source lines.
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_root/sources.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_root/sources.list.d/$(basename "$f")"
-done
-cat >"$apt_root/apt.conf" <<EOF
-Dir::State "$apt_root/state";
-Dir::State::Lists "$apt_root/lists";
-Dir::State::status "/var/lib/dpkg/status";
-Dir::Cache "$apt_root";
-Dir::Cache::archives "$apt_root/archives";
-Dir::Etc::SourceList "$apt_root/sources.list";
-Dir::Etc::SourceParts "$apt_root/sources.list.d";
-APT::Sandbox::User "root";
-Acquire::Languages "none";
-EOF
-export APT_CONFIG="$apt_root/apt.conf"
-apt-get -q -o Debug::NoLocking=1 update >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log" >&2; exit 1; }
-
-fetch() {
-  local src="$1" v="${version[$1]}"
-  local dl="$cache/wasm-src/$src-${v:-latest}"
-  if [ ! -f "$dl/.fetched" ]; then
-    rm -rf "$dl"
-    mkdir -p "$dl"
-    if ! (cd "$dl" && apt-get -q -o Debug::NoLocking=1 source --download-only "$src${v:+=$v}" >fetch.log 2>&1); then
-      say "$src $v is not on the mirror; taking its current version"
-      (cd "$dl" && apt-get -q -o Debug::NoLocking=1 source --download-only "$src" >fetch.log 2>&1) || {
-        cat "$dl/fetch.log" >&2
-        exit 1
-      }
-    fi
-    touch "$dl/.fetched"
-  fi
-  local dsc
-  dsc="$(ls "$dl"/*.dsc | head -1)"
-  dpkg-source --no-check -x "$dsc" "$work/src/$src" >/dev/null
-}
+# shellcheck source=tools/debian-source.sh
+. "$here/../debian-source.sh"
+debian_source_setup "$cache/apt" "$work/apt-update.log" || exit 1
+fetch() { debian_source_fetch "$cache/apt" "$1" "${version[$1]}" "$work/src/$1" || exit 1; }
 
 # Installed straight where it stays (config files may hold the path); complete once marked.
 stage="$prefix"

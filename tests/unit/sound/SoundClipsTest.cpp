@@ -1,6 +1,8 @@
 #include "WavFile.h"
 #include "engine/audio/AudioClip.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +123,45 @@ TEST_F(SoundClipsTest, EveryClipShipsAsOggVorbisOfTheGeneratedLengthAndNoWavBesi
         const std::string wav = Bytes(ClipFile(FLOCKUP_SOUND_DIR, wanted.name));
         EXPECT_LT(bytes.size() * 3, wav.size()) << "compressed to well under a third";
     }
+}
+
+// The mixer the game links (its own build with WAV and Ogg Vorbis only, or Debian's) decodes every
+// shipped clip to its length on the device's format, the generated WAV too, and streams the music.
+TEST_F(SoundClipsTest, TheLinkedMixerDecodesEveryShippedClipAndStreamsTheMusic) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card needed
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG, MIX_INIT_OGG) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0) << Mix_GetError();
+    const double bytesPerSecond = double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    for (const ClipWanted& wanted : kClips) {
+        SCOPED_TRACE(wanted.name);
+        const test::WavFile* clip = Clip(wanted.name);
+        if (!clip) continue;
+        for (const fs::path& file : {fs::path(FLOCKUP_SHIPPED_SOUND_DIR) / (std::string(wanted.name) + ".ogg"),
+                                     ClipFile(FLOCKUP_SOUND_DIR, wanted.name)}) {
+            SCOPED_TRACE(file.string());
+            Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+            ASSERT_NE(chunk, nullptr) << Mix_GetError();
+            // stb_vorbis's path through the mixer's resampler leaves out the last mixing block of 1024
+            // frames (23 ms at 44.1 kHz) of a clip whose rate it changes; libvorbis's does not.
+            EXPECT_NEAR(chunk->alen / bytesPerSecond, clip->Seconds(), 1024.0 / rate + 0.002);
+            Mix_FreeChunk(chunk);
+        }
+    }
+    const fs::path music = fs::path(FLOCKUP_SHIPPED_SOUND_DIR) / "Bg.ogg";
+    Mix_Music* bg = Mix_LoadMUS(music.string().c_str());
+    ASSERT_NE(bg, nullptr) << Mix_GetError();
+    EXPECT_EQ(Mix_GetMusicType(bg), MUS_OGG);
+    EXPECT_EQ(Mix_PlayMusic(bg, -1), 0) << Mix_GetError();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    Mix_HaltMusic();
+    Mix_FreeMusic(bg);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(SoundClipsTest, EveryClipIsClearlyAudibleAndStaysBelowFullScale) {
