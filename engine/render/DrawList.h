@@ -45,7 +45,7 @@ PixelRect CoveringRect(float x, float y, float w, float h);
 // kMaxRects the two whose union wastes least.
 class RectSet {
 public:
-    static constexpr int kMaxRects = 12;
+    static constexpr int kMaxRects = 6;
     void Add(PixelRect r);
     void Clear() { _count = 0; }
     int size() const { return _count; }
