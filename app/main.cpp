@@ -64,6 +64,7 @@ constexpr Flag kFlags[] = {
     {"headless", "", "no window and no audio device; every frame advances exactly 1/60 s"},
     {"seed", "N", "seed of the shared random generator (otherwise from the clock)"},
     {"data-dir", "DIR", "folder of the preference store, created when missing"},
+    {"cache-dir", "DIR", "folder of the pictures kept between runs (otherwise the user's cache folder)"},
     {"assets", "DIR", "overlay folder searched before the shipped assets"},
     {"script", "FILE", "timed input, one command a line; - reads standard input"},
     {"seconds", "S", "stop after S seconds of game time"},
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     }
     // A flag that names a file or folder wants a name: an empty one, or the next flag taken as its
     // value ("--script --seconds 0.5"), is refused rather than read as "none".
-    for (const char* flag : {"data-dir", "assets", "dump-level", "script", "record"}) {
+    for (const char* flag : {"data-dir", "cache-dir", "assets", "dump-level", "script", "record"}) {
         if (!result.count(flag)) continue;
         const std::string value = result[flag].as<std::string>();
         if (value.empty()) return BadUsage(fmt::format("--{} wants a name, got ''", flag));
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
         config.adsFill = static_cast<float>(f);
     }
     if (result.count("data-dir")) config.dataDir = result["data-dir"].as<std::string>();
+    if (result.count("cache-dir")) config.cacheDir = result["cache-dir"].as<std::string>();
     if (result.count("assets")) config.assetsOverlay = result["assets"].as<std::string>();
     if (result.count("dump-level")) {
         if (!config.headless) return BadUsage("--dump-level goes with --headless");

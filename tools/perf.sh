@@ -13,6 +13,8 @@
 #   SDL's dummy video driver (--dump-before=SDL_RenderPresent: the first dump holds them).
 # - start to the title: the same run's instructions until the title's first frame (the game's
 #   loading screen lasts 1.5 s of game time); the largest single frame on the way is shown too.
+#   Both twice: a first start on an empty picture cache (every picture rasterised and kept), then a
+#   second start on the cache the first one filled (the pictures read back), as every later run.
 # - per frame: under Xvfb with the software renderer, callgrind switched on once the program is in
 #   a steady state (callgrind_control -i on) and dumped some seconds later: instructions over the
 #   frames presented meanwhile. Under callgrind a frame takes longer than 1/60 s, so the game's
@@ -46,6 +48,8 @@ game="$root/$build/app/flockup"
 minimal="$root/$build/bench/flockup_minimal"
 
 work="$(mktemp -d)"
+# The game's picture cache, empty at first: not the user's.
+export XDG_CACHE_HOME="$work/cache"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -126,6 +130,7 @@ per_frame() {  # per_frame NAME WARM MEASURE COMMAND...: prints "instructions-pe
 
 echo "perf: start-up (callgrind, dummy video driver)…"
 read -r min_first _ _ < <(startup minimal "$minimal" --seconds 0.3)
+read -r cold_first cold_title cold_largest < <(startup game-cold "$game" --seed 7 --data-dir "$work/data-cold" --seconds 1.55)
 read -r game_first game_title game_largest < <(startup game "$game" --seed 7 --data-dir "$work/data-start" --seconds 1.55)
 
 # The long run goes on in the background while callgrind measures frames.
@@ -176,8 +181,11 @@ echo
 echo "| | minimal program | Flockup | ratio | target | |"
 echo "|---|---|---|---|---|---|"
 echo "| instructions from start to the first frame (dummy video) | $(mega "$min_first") | $(mega "$game_first") | $(ratio "$game_first" "$min_first") | ≤ 5 × | $(at_most "$game_first" "$min_first" 5) |"
+echo "| the same, the first start (an empty picture cache) | $(mega "$min_first") | $(mega "$cold_first") | $(ratio "$cold_first" "$min_first") | | |"
 echo "| instructions from start to the title's first frame | — | $(mega "$game_title") | $(ratio "$game_title" "$min_first") | | |"
+echo "| the same, the first start | — | $(mega "$cold_title") | $(ratio "$cold_title" "$min_first") | | |"
 echo "| largest single frame on the way to the title | — | $(mega "$game_largest") | — | | |"
+echo "| the same, the first start | — | $(mega "$cold_largest") | — | | |"
 echo "| instructions per frame, title (software renderer, Xvfb) | $(mega "$min_frame") | $(mega "$title_frame") | $(ratio "$title_frame" "$min_frame") | ≤ 3 × | $(at_most "$title_frame" "$min_frame" 3) |"
 echo "| instructions per frame, playing (\`--autoplay\`) | $(mega "$min_frame") | $(mega "$play_frame") | $(ratio "$play_frame" "$min_frame") | ≤ 10 × | $(at_most "$play_frame" "$min_frame" 10) |"
 echo "| peak memory, ${long} s of play | $(mb "$min_peak") | $(mb "$game_peak") | $(ratio "$game_peak" "$min_peak") | ≤ 2.5 × | $(at_most "$game_peak" "$min_peak" 2.5) |"

@@ -11,7 +11,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 
@@ -51,13 +53,35 @@ void CatchEndSignals() {
 
 double NowSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
+// The game's folders are named after its organisation and its own name, as SDL names the data folder.
+constexpr const char* kOrganisation = "Flockup";
+constexpr const char* kName = "flockup";
+
 std::filesystem::path UserDataFolder() {
-    char* pref = SDL_GetPrefPath("Flockup", "flockup");
+    char* pref = SDL_GetPrefPath(kOrganisation, kName);
     std::filesystem::path out = pref ? std::filesystem::path(pref) : std::filesystem::path(".flockup");
     SDL_free(pref);
     return out;
 }
 }  // namespace
+
+std::filesystem::path App::UserCacheFolder() {
+#ifdef __EMSCRIPTEN__
+    // A page's files live in memory: a cache there would only cost its writes.
+    return {};
+#else
+    // The XDG base directories: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        base = std::filesystem::path(home) / ".cache";
+    } else {
+        return {};
+    }
+    return base / kOrganisation / kName;
+#endif
+}
 
 App& App::Get() {
     static App app;
@@ -94,6 +118,14 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
 
     _dataDir = config.dataDir.empty() ? UserDataFolder() : config.dataDir;
     PreferenceStore::Instance().Open(_dataDir);
+    _cacheDir = config.cacheDir.empty() ? UserCacheFolder() : config.cacheDir;
+    if (_cacheDir.empty()) {
+        Log::Info("picture cache: no cache folder (neither XDG_CACHE_HOME nor HOME is set); pictures are "
+                  "rasterised at every start");
+        PictureCache::Close();
+    } else {
+        PictureCache::Open(_cacheDir / kPictureFolder);
+    }
 
     AssetLoader::Instance().SetRoots(AssetRoots());
     AssetLoader::Instance().SetOverlay(config.assetsOverlay);
@@ -161,7 +193,11 @@ void App::Shutdown() {
     Automation::Get().StopRecording();
     World::Get().Reset();
     PreferenceStore::Instance().Flush();
+    const PictureCache::Stats cache = PictureCache::stats();
+    Log::Info("pictures: {} rasterised, {} read from the picture cache, {} kept there", Renderer::Get().stats().vectorRasters,
+              cache.read, cache.written);
     Window::Close();
+    PictureCache::Close();
 }
 
 bool App::CanQuit() { return !kBrowserPacesFrames; }

@@ -35,10 +35,18 @@ public:
     static std::vector<std::filesystem::path> AssetRoots();
     // The data folder of this run (the --data-dir flag, else the user's data folder).
     const std::filesystem::path& dataDir() const { return _dataDir; }
+    // The cache folder of this run (the --cache-dir flag, else UserCacheFolder); the pictures
+    // rasterised are kept in its kPictureFolder. Empty: no cache.
+    const std::filesystem::path& cacheDir() const { return _cacheDir; }
+    static constexpr const char* kPictureFolder = "pictures";
+    // The platform's folder for what the game keeps only to start quicker: the user's cache folder,
+    // named as the data folder is; empty where there is none (a page in a browser).
+    static std::filesystem::path UserCacheFolder();
 
 private:
     AppConfig _config;
     std::filesystem::path _dataDir;
+    std::filesystem::path _cacheDir;
     bool _running = false;
     double _lastTicks = 0;
     int _exitStatus = 0;

@@ -11,6 +11,7 @@ struct AppConfig {
     bool headless = false;
     std::optional<std::uint64_t> seed;      // otherwise taken from the clock
     std::filesystem::path dataDir;          // empty: the user's data folder
+    std::filesystem::path cacheDir;         // empty: the user's cache folder
     std::filesystem::path assetsOverlay;    // empty: none
     std::string scriptPath;                 // empty: none; "-" standard input
     std::optional<double> seconds;          // stop after this much game time

@@ -1,6 +1,7 @@
 #include "engine/platform/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+using safefile::ErrnoText;
 
 bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
@@ -330,28 +331,9 @@ StoreFile ReadStoreFile(const fs::path& path) {
     return file;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
+bool WriteAll(int fd, const std::string& data) { return safefile::WriteAll(fd, data.data(), data.size()); }
 
-// Makes the rename itself durable; some file systems cannot sync a folder, which is fine.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+using safefile::SyncFolder;
 
 // The folder locks this process holds, by lock file, with the number of stores sharing each: two
 // stores of one process on one folder are one copy of the game (tests open several).
@@ -366,7 +348,7 @@ std::map<std::string, FolderLock>& FolderLocks() {
 }
 
 constexpr const char* kLockSuffix = ".lock";
-constexpr const char* kTmpSuffix = ".tmp";
+using safefile::kTmpSuffix;
 constexpr const char* kBadSuffix = ".bad";
 // What LockFolder says when the lock is held elsewhere.
 constexpr const char* kAnotherCopy = "another copy";
@@ -588,17 +570,8 @@ bool PreferenceStore::WriteReplacing(const fs::path& target, const std::string& 
     // earlier save's unfinished file, or anything planted under the name (a link, a FIFO), is never
     // opened; the next name is taken instead.
     fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = _file;
-        tmp += fmt::format(".{}-{}{}", static_cast<long>(::getpid()), ++_saves, kTmpSuffix);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        error = fmt::format("cannot create {}: {}", tmp.string(), ErrnoText(errno));
-        return false;
-    }
+    const int fd = safefile::CreateTemporary(_file, _saves, tmp, error);
+    if (fd < 0) return false;
     bool ok = WriteAll(fd, text);
     int code = ok ? 0 : errno;
     if (ok && ::fsync(fd) != 0) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/render/PictureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -189,6 +190,16 @@ struct State {
     long turnBytes = 0;
     long nextId = 0;
     std::set<std::string, std::less<>> brokenSprites;  // files that gave no picture: not tried again
+    // The rasteriser's own pictures (before they are stretched to the size asked for), by file and
+    // scale: sizes drawn at one scale are stretched from one picture (a bar growing in width).
+    struct Raster {
+        std::string file;
+        float scale = 0;
+        SDL_Surface* surface = nullptr;
+        long lastUsed = 0;
+    };
+    std::vector<Raster> rasters;
+    long rasterBytes = 0;
     std::map<int, TTF_Font*> fonts;
     std::string fontFile;
     bool fontSearched = false;
@@ -219,7 +230,14 @@ std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
+void DropRasters() {
+    for (State::Raster& r : S().rasters) SDL_FreeSurface(r.surface);
+    S().rasters.clear();
+    S().rasterBytes = 0;
+}
+
 void DropSprites() {
+    DropRasters();
     S().sprites.clear();  // the deleters free the textures
     S().spriteBytes = 0;
     S().turns.clear();
@@ -440,11 +458,9 @@ Uint32 AlphaFormatFor(Uint32 target) {
     }
 }
 
-TexturePtr MakeTexture(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    const int w = surface->w;
-    const int h = surface->h;
-    const bool opaque = AllOpaque(surface);
+// The picture in the format it is kept in (the surface is replaced): an opaque one in the target's
+// own format, another in the target's byte order with its alpha.
+SDL_Surface* InKeptFormat(SDL_Surface* surface, bool opaque) {
     if (!opaque) {
         // Kept in the target's byte order, with its alpha.
         const Uint32 format = AlphaFormatFor(TargetFormat());
@@ -466,8 +482,56 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
             }
         }
     }
+    return surface;
+}
+
+// What a texture made of a picture needs to know of its pixels (a few scans of them): worked out
+// once, and kept with the picture in the cache on disk.
+struct Looks {
+    bool opaque = false;
+    bool columnsAlike = false;  // opaque and wide, every row one colour
+    int tileColumns = 0;
+    std::vector<std::uint8_t> tiles;  // see Texture::tiles
+
+    // Of a picture in the format it is kept in.
+    static Looks Of(SDL_Surface* surface) {
+        Looks l;
+        l.opaque = AllOpaque(surface);
+        l.columnsAlike = l.opaque && surface->w >= 4 * kStrip && ColumnsAlike(surface);
+        if (!l.opaque && static_cast<long>(surface->w) * surface->h >= kTiledPixels) l.tiles = Tiles(surface, l.tileColumns);
+        return l;
+    }
+    std::string Notes() const {
+        std::string out;
+        out.push_back(static_cast<char>((opaque ? 1 : 0) | (columnsAlike ? 2 : 0)));
+        out.append(reinterpret_cast<const char*>(&tileColumns), sizeof tileColumns);
+        out.append(tiles.begin(), tiles.end());
+        return out;
+    }
+    // Read back for a picture of w × h; false when the notes are not of such a picture.
+    bool FromNotes(std::string_view notes, int w, int h) {
+        if (notes.size() < 1 + sizeof tileColumns) return false;
+        opaque = (notes[0] & 1) != 0;
+        columnsAlike = (notes[0] & 2) != 0;
+        std::memcpy(&tileColumns, notes.data() + 1, sizeof tileColumns);
+        tiles.assign(notes.begin() + 1 + sizeof tileColumns, notes.end());
+        const long expected = tileColumns == 0 ? 0 : static_cast<long>(tileColumns) * ((h + kTile - 1) / kTile);
+        return (tileColumns == 0 || tileColumns == (w + kTile - 1) / kTile) && static_cast<long>(tiles.size()) == expected &&
+               std::all_of(tiles.begin(), tiles.end(), [](std::uint8_t k) { return k <= kMixed; });
+    }
+};
+
+// A texture of the picture (the surface is taken); `known`: its looks, when worked out before.
+TexturePtr MakeTexture(SDL_Surface* surface, const Looks* known = nullptr) {
+    if (!surface) return nullptr;
+    const int w = surface->w;
+    const int h = surface->h;
+    const bool opaque = known ? known->opaque : AllOpaque(surface);
+    surface = InKeptFormat(surface, opaque);
     SDL_Surface* strip = nullptr;
-    if (opaque && w >= 4 * kStrip && ColumnsAlike(surface)) strip = LeftColumns(surface, kStrip);
+    if (opaque && w >= 4 * kStrip && (known ? known->columnsAlike : ColumnsAlike(surface))) {
+        strip = LeftColumns(surface, kStrip);
+    }
     SDL_Texture* handle = SDL_CreateTextureFromSurface(S().renderer, strip ? strip : surface);
     if (!handle && strip) {
         SDL_FreeSurface(strip);
@@ -476,7 +540,12 @@ TexturePtr MakeTexture(SDL_Surface* surface) {
     }
     std::vector<std::uint8_t> tiles;
     int tileColumns = 0;
-    if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) tiles = Tiles(surface, tileColumns);
+    if (known) {
+        tiles = known->tiles;
+        tileColumns = known->tileColumns;
+    } else if (handle && !opaque && static_cast<long>(w) * h >= kTiledPixels) {
+        tiles = Tiles(surface, tileColumns);
+    }
     SDL_FreeSurface(surface);
     if (!handle) return nullptr;
     SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -508,6 +577,76 @@ SDL_Surface* StretchTo(SDL_Surface* surface, int w, int h) {
     if (!out) return surface;  // drawn stretched, as it comes
     SDL_FreeSurface(surface);
     return out;
+}
+
+// The rasteriser's pictures kept for sizes of the same scale, in bytes of pixels.
+constexpr long kRasterBytes = 2L << 20;
+
+// What the rasteriser draws of the picture for w × h: the whole picture at the largest scale that
+// fits (its aspect kept), made once per scale when the picture's own size is known to the pixel.
+SDL_Surface* Rasterise(const Sprite& sprite, const void* bytes, std::size_t size, int w, int h) {
+    State& s = S();
+    const std::string& file = sprite.file.native();
+    // The rasteriser's own sums, in its own order.
+    const float natW = sprite.naturalSize.x, natH = sprite.naturalSize.y;
+    const float scale = std::min(static_cast<float>(w) / natW, static_cast<float>(h) / natH);
+    const bool reuse = sprite.wholePixelSize && natW > 0 && natH > 0;
+    if (reuse) {
+        for (State::Raster& r : s.rasters) {
+            if (r.scale == scale && r.file == file) {
+                r.lastUsed = s.frame;
+                return SDL_DuplicateSurface(r.surface);
+            }
+        }
+    }
+    SDL_Surface* raster = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size))) {
+        raster = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    }
+    if (!raster) return nullptr;
+    ++s.stats.vectorRasters;
+    // Kept when it is the size the scale gives: the rasteriser took the picture's size as read here.
+    const long bytesOf = 4L * raster->w * raster->h;
+    if (reuse && raster->w == static_cast<int>(std::ceil(natW * scale)) &&
+        raster->h == static_cast<int>(std::ceil(natH * scale)) && bytesOf <= kRasterBytes / 4) {
+        if (SDL_Surface* copy = SDL_DuplicateSurface(raster)) {
+            s.rasters.push_back({file, scale, copy, s.frame});
+            s.rasterBytes += bytesOf;
+            while (s.rasterBytes > kRasterBytes) {
+                auto oldest = std::min_element(s.rasters.begin(), s.rasters.end(),
+                                               [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+                s.rasterBytes -= 4L * oldest->surface->w * oldest->surface->h;
+                SDL_FreeSurface(oldest->surface);
+                s.rasters.erase(oldest);
+            }
+        }
+    }
+    return raster;
+}
+
+// The vector picture at exactly w × h, in the format it is kept in, and its looks: read from the
+// picture cache on disk when it holds it, else rasterised (and kept there for the next start).
+SDL_Surface* VectorPicture(const Sprite& sprite, int w, int h, Looks& looks) {
+    std::size_t size = 0;
+    void* bytes = SDL_LoadFile(sprite.file.c_str(), &size);
+    if (!bytes) return nullptr;
+    const bool cached = PictureCache::isOpen();
+    PictureCache::Key key;
+    if (cached) key = PictureCache::KeyOf({static_cast<const char*>(bytes), size}, w, h, TargetFormat());
+    std::string notes;
+    SDL_Surface* surface = cached ? PictureCache::Read(key, &notes) : nullptr;
+    if (surface && !looks.FromNotes(notes, w, h)) looks = Looks::Of(surface);
+    if (!surface) {
+        surface = StretchTo(Rasterise(sprite, bytes, size, w, h), w, h);
+        if (surface) {
+            surface = InKeptFormat(surface, AllOpaque(surface));
+            looks = Looks::Of(surface);
+            if (cached) PictureCache::Write(key, surface, looks.Notes());
+        }
+    }
+    SDL_free(bytes);
+    return surface;
 }
 
 bool EnsureTtf() {
@@ -1222,18 +1361,17 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
     if (s.brokenSprites.count(file) != 0) return nullptr;
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
+    Looks looks;
     if (sprite.isVector) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = StretchTo(IMG_LoadSizedSVG_RW(rw, w, h), w, h);
-            SDL_RWclose(rw);
-        }
+        surface = VectorPicture(sprite, w, h, looks);
     } else {
         surface = IMG_Load(file.c_str());
     }
     Mirror(surface, mirror);
     ++s.stats.spriteRasters;
     s.rastered = true;
-    TexturePtr texture = MakeTexture(surface);
+    // A mirrored picture has its tiles elsewhere.
+    TexturePtr texture = MakeTexture(surface, sprite.isVector && mirror == 0 ? &looks : nullptr);
     if (!texture) {
         Log::Warning("sprite {} cannot be drawn: {}", file, IMG_GetError());
         s.brokenSprites.emplace(file);

@@ -139,6 +139,7 @@ public:
     // ---- counters (tests, benchmarks)
     struct Stats {
         long spriteRasters = 0;  // sprite pictures made (cache misses)
+        long vectorRasters = 0;  // of those, SVG pictures rasterised (the others read from the disk, or bitmaps)
         long textRenders = 0;    // text pictures made (cache misses)
         int spriteCacheSize = 0;
         int textCacheSize = 0;

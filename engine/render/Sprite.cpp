@@ -82,6 +82,23 @@ Vec2 SvgSize(std::string_view svg, Vec2 fallback) {
     return fallback;
 }
 
+// True when the root element's width and height are whole numbers of pixels ("400", "400px").
+bool WholePixelSize(std::string_view svg) {
+    const size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return false;
+    const size_t close = svg.find('>', open);
+    const std::string_view tag = svg.substr(open, close == std::string_view::npos ? std::string_view::npos : close - open);
+    for (const char* name : {"width", "height"}) {
+        std::string_view value = Attribute(tag, name);
+        if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+        if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string_view::npos ||
+            value[0] == '0') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The text with every comment blanked out: a commented-out element is no element.
 std::string WithoutComments(std::string_view svg) {
     std::string out(svg);
@@ -164,6 +181,7 @@ SpritePtr Sprites::Load(std::string_view resourcePath) {
             return nullptr;
         }
         sprite->naturalSize = sprite->isVector ? SvgSize(*bytes, sprite->naturalSize) : PngSize(*bytes, sprite->naturalSize);
+        sprite->wholePixelSize = sprite->isVector && WholePixelSize(*bytes);
     }
     SpritePtr out = sprite;
     c.loaded.emplace(std::string(resourcePath), out);

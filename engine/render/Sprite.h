@@ -16,6 +16,9 @@ struct Sprite {
     std::filesystem::path file;   // the file it was found in
     Vec2 naturalSize{64, 64};     // the picture's own size in pixels (SVG width/height)
     bool isVector = true;
+    // An SVG whose width and height are whole numbers of pixels: the rasteriser takes the same size,
+    // so the scale it draws a given pixel size at can be worked out beforehand.
+    bool wholePixelSize = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
