@@ -129,7 +129,10 @@ END
 sed -i 's|^#define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|/* & */|' "$work/src/freetype/include/freetype/config/ftoption.h"
 grep -q '^/\* #define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST' "$work/src/freetype/include/freetype/config/ftoption.h" ||
   { say "FreeType's ftoption.h has no FT_CONFIG_OPTION_ADOBE_GLYPH_LIST to switch off"; exit 1; }
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+# No unwind tables in FreeType and HarfBuzz (0.1 MB): nothing of the game's is called from inside
+# them, so no exception ever passes through their frames.
+no_unwind="-fno-asynchronous-unwind-tables -fno-unwind-tables"
+build freetype "-DCMAKE_C_FLAGS=$no_unwind" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 # The text library shapes with HarfBuzz as Debian's does (without it letters stand a pixel apart
 # differently); ours has no GLib, ICU or Graphite beside it and its own FreeType.
@@ -140,7 +143,7 @@ hb_lean="-DHB_MINI -DHB_NO_BUFFER_MESSAGE -DHB_NO_BUFFER_SERIALIZE -DHB_NO_BUFFE
 hb_lean+=" -DHB_NO_COLOR -DHB_NO_BITMAP -DHB_NO_CFF -DHB_NO_MATH -DHB_NO_META -DHB_NO_NAME -DHB_NO_STYLE"
 hb_lean+=" -DHB_NO_VERTICAL -DHB_NO_FACE_COLLECT_UNICODES -DHB_NO_LAYOUT_COLLECT_GLYPHS -DHB_NO_OT_FONT_GLYPH_NAMES"
 hb_lean+=" -DHB_NO_MMAP -DHB_NO_OPEN -DHB_NO_ATEXIT -DHB_NO_ERRNO"
-build harfbuzz "-DCMAKE_CXX_FLAGS=$hb_lean" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
+build harfbuzz "-DCMAKE_CXX_FLAGS=$hb_lean -fno-exceptions $no_unwind" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
   -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
 # HarfBuzz's own config file names a wrong include folder and a Threads target nobody made: one
 # that says what the library is serves the text library's search instead.
