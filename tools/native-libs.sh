@@ -43,19 +43,8 @@ sdl="$(installed_version libsdl2-dev)"
 compiler="${CC:-cc}"
 key_text="sdl2=$sdl cc=$($compiler -dumpfullversion 2>/dev/null || $compiler -dumpversion)"
 declare -A version
-for line in "${sources[@]}"; do
-  read -r src bin <<<"$line"
-  v="$(installed_version "$bin")"
-  version[$src]="$v"
-  key_text+=" $src=${v:-any}"
-done
-key_text+=" script=$(sha256sum "$0" | cut -c1-16)"
-key="$(printf '%s' "$key_text" | sha256sum | cut -c1-12)"
-prefix="$cache/native-libs-$key"
-# One build at a time: a second run waits for the first and then takes what it built.
-mkdir -p "$cache"
-exec 9>"$cache/native-libs.lock"
-flock 9
+debian_source_versions
+debian_source_prefix "$cache" native-libs "$0"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
