@@ -68,3 +68,29 @@ debian_source_fetch() {
   mkdir -p "$(dirname "$dest")"
   dpkg-source --no-check -x "$dsc" "$dest" >/dev/null
 }
+
+# debian_source_versions: for each "SOURCE BINARY" line of the caller's array `sources`, the source
+# version of the installed BINARY package into the caller's version[SOURCE], and " SOURCE=VERSION"
+# added to the caller's key_text.
+debian_source_versions() {
+  local line src bin v
+  for line in "${sources[@]}"; do
+    read -r src bin <<<"$line"
+    v="$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)"
+    version[$src]="$v"
+    key_text+=" $src=${v:-any}"
+  done
+}
+
+# debian_source_prefix CACHE NAME SCRIPT: the folder named after key_text and SCRIPT's text,
+# CACHE/NAME-KEY, into `prefix` (and the key into `key`); then waits for any other build of NAME
+# and holds CACHE/NAME.lock until the caller exits: one build at a time, a second run takes what
+# the first built.
+debian_source_prefix() {
+  key_text+=" script=$(sha256sum "$3" | cut -c1-16)"
+  key="$(printf '%s' "$key_text" | sha256sum | cut -c1-12)"
+  prefix="$1/$2-$key"
+  mkdir -p "$1"
+  exec 9>"$1/$2.lock"
+  flock 9
+}

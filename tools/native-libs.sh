@@ -43,19 +43,8 @@ sdl="$(installed_version libsdl2-dev)"
 compiler="${CC:-cc}"
 key_text="sdl2=$sdl cc=$($compiler -dumpfullversion 2>/dev/null || $compiler -dumpversion)"
 declare -A version
-for line in "${sources[@]}"; do
-  read -r src bin <<<"$line"
-  v="$(installed_version "$bin")"
-  version[$src]="$v"
-  key_text+=" $src=${v:-any}"
-done
-key_text+=" script=$(sha256sum "$0" | cut -c1-16)"
-key="$(printf '%s' "$key_text" | sha256sum | cut -c1-12)"
-prefix="$cache/native-libs-$key"
-# One build at a time: a second run waits for the first and then takes what it built.
-mkdir -p "$cache"
-exec 9>"$cache/native-libs.lock"
-flock 9
+debian_source_versions
+debian_source_prefix "$cache" native-libs "$0"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -88,6 +77,11 @@ common=(
   -DCMAKE_INSTALL_LIBDIR=lib
   -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+  # Optimised for size (they are part of the installed game; text is drawn once and kept), each
+  # function in a section of its own: the game's link keeps only what it calls (--gc-sections), so
+  # what is not used is neither installed nor mapped at each start.
+  "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG -ffunction-sections -fdata-sections"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG -ffunction-sections -fdata-sections"
   -Wno-dev
 )
 
@@ -105,11 +99,40 @@ build() {
   fi
 }
 
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+# FreeType with the font formats the game can be given (TrueType and OpenType, collections of them);
+# the Type 1, CID, PFR, Type 42, Windows FNT, PCF and BDF drivers and the SDF and SVG renderers are
+# left out of its module list, so the link leaves their code out.
+cat >"$work/src/freetype/include/freetype/config/ftmodule.h" <<'END'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+END
+# Nor the Adobe glyph list (56 KB): it names glyphs of fonts without a Unicode character map
+# (Type 1 ones); TrueType and OpenType fonts carry their own.
+sed -i 's|^#define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|/* & */|' "$work/src/freetype/include/freetype/config/ftoption.h"
+grep -q '^/\* #define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST' "$work/src/freetype/include/freetype/config/ftoption.h" ||
+  { say "FreeType's ftoption.h has no FT_CONFIG_OPTION_ADOBE_GLYPH_LIST to switch off"; exit 1; }
+# No unwind tables in FreeType and HarfBuzz (0.1 MB): nothing of the game's is called from inside
+# them, so no exception ever passes through their frames.
+no_unwind="-fno-asynchronous-unwind-tables -fno-unwind-tables"
+build freetype "-DCMAKE_C_FLAGS=$no_unwind" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 # The text library shapes with HarfBuzz as Debian's does (without it letters stand a pixel apart
 # differently); ours has no GLib, ICU or Graphite beside it and its own FreeType.
-build harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
+# Left out of HarfBuzz: what only other uses of it reach (debug messages and serialising, drawing,
+# colour and bitmap glyphs, CFF outlines, MATH, META, names and styles, vertical text, Apple's AAT
+# tables, the legacy calls); its shaping of horizontal OpenType and TrueType text stays as it is.
+hb_lean="-DHB_MINI -DHB_NO_BUFFER_MESSAGE -DHB_NO_BUFFER_SERIALIZE -DHB_NO_BUFFER_VERIFY -DHB_NO_DRAW -DHB_NO_PAINT"
+hb_lean+=" -DHB_NO_COLOR -DHB_NO_BITMAP -DHB_NO_CFF -DHB_NO_MATH -DHB_NO_META -DHB_NO_NAME -DHB_NO_STYLE"
+hb_lean+=" -DHB_NO_VERTICAL -DHB_NO_FACE_COLLECT_UNICODES -DHB_NO_LAYOUT_COLLECT_GLYPHS -DHB_NO_OT_FONT_GLYPH_NAMES"
+hb_lean+=" -DHB_NO_MMAP -DHB_NO_OPEN -DHB_NO_ATEXIT -DHB_NO_ERRNO"
+build harfbuzz "-DCMAKE_CXX_FLAGS=$hb_lean -fno-exceptions $no_unwind" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
   -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
 # HarfBuzz's own config file names a wrong include folder and a Threads target nobody made: one
 # that says what the library is serves the text library's search instead.

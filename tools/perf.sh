@@ -10,7 +10,7 @@
 #
 # What is measured, and how:
 # - first frame: callgrind instructions from the start of the process to its first present, with
-#   SDL's dummy video driver (--dump-before=SDL_RenderPresent: the first dump holds them).
+#   SDL's dummy video driver (a dump at each present: the first dump holds them).
 # - start to the title: the same run's instructions until the title's first frame (the game's
 #   loading screen lasts 1.5 s of game time); the largest single frame on the way is shown too.
 #   Both twice: a first start on an empty picture cache (every picture rasterised and kept), then a
@@ -81,11 +81,16 @@ free_display() {
 software=(env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy)
 
 # ---- start-up: dummy video driver, a dump before every present
-startup() {  # startup NAME COMMAND...: prints "first title largest"
-  local name=$1
-  shift
+# The minimal program's presents are SDL's. The game presents through its renderer, which hands SDL
+# only the rectangles drawn again (SDL_RenderPresent only for a frame drawn whole): a dump as each of
+# its presents ends.
+minimal_present=--dump-before=SDL_RenderPresent
+game_present='--dump-after=engine::Renderer::Present()'
+startup() {  # startup NAME DUMP COMMAND...: prints "first title largest"
+  local name=$1 present=$2
+  shift 2
   mkdir -p "$work/start-$name"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --dump-before=SDL_RenderPresent \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind --tool=callgrind "$present" \
     --callgrind-out-file="$work/start-$name/out.%p" "$@" >/dev/null 2>&1 || true
   local files
   files=$(ls "$work/start-$name"/out.*.* | awk -F. '{ print $NF, $0 }' | sort -n | cut -d' ' -f2)
@@ -106,15 +111,15 @@ startup() {  # startup NAME COMMAND...: prints "first title largest"
 
 # ---- per frame: Xvfb, software renderer, callgrind on for a steady stretch, a dump before every
 # present: each dump but the first (the part frame before it) is one frame.
-per_frame() {  # per_frame NAME WARM MEASURE COMMAND...: prints "instructions-per-frame frames"
-  local name=$1 warm=$2 measure=$3
-  shift 3
+per_frame() {  # per_frame NAME WARM MEASURE DUMP COMMAND...: prints "instructions-per-frame frames"
+  local name=$1 warm=$2 measure=$3 present=$4
+  shift 4
   local display
   display=$(free_display)
   start_x "$display"
   mkdir -p "$work/frame-$name"
   DISPLAY=":$display" "${software[@]}" valgrind --tool=callgrind --instr-atstart=no \
-    --dump-before=SDL_RenderPresent --callgrind-out-file="$work/frame-$name/out" "$@" >/dev/null 2>&1 &
+    "$present" --callgrind-out-file="$work/frame-$name/out" "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep "$warm"
   callgrind_control -i on "$pid" >/dev/null 2>&1
@@ -129,9 +134,9 @@ per_frame() {  # per_frame NAME WARM MEASURE COMMAND...: prints "instructions-pe
 }
 
 echo "perf: start-up (callgrind, dummy video driver)…"
-read -r min_first _ _ < <(startup minimal "$minimal" --seconds 0.3)
-read -r cold_first cold_title cold_largest < <(startup game-cold "$game" --seed 7 --data-dir "$work/data-cold" --seconds 1.55)
-read -r game_first game_title game_largest < <(startup game "$game" --seed 7 --data-dir "$work/data-start" --seconds 1.55)
+read -r min_first _ _ < <(startup minimal "$minimal_present" "$minimal" --seconds 0.3)
+read -r cold_first cold_title cold_largest < <(startup game-cold "$game_present" "$game" --seed 7 --data-dir "$work/data-cold" --seconds 1.55)
+read -r game_first game_title game_largest < <(startup game "$game_present" "$game" --seed 7 --data-dir "$work/data-start" --seconds 1.55)
 
 # The long run goes on in the background while callgrind measures frames.
 echo "perf: ${long} s of play for peak memory and core share (in the background)…"
@@ -147,9 +152,9 @@ DISPLAY=":$long_display" "${software[@]}" /usr/bin/time -v -o "$work/long-minima
 long_minimal=$!
 
 echo "perf: instructions per frame (callgrind, Xvfb, software renderer)…"
-read -r min_frame min_frames < <(per_frame minimal 3 10 "$minimal" --seconds 600)
-read -r title_frame title_frames < <(per_frame title 20 20 "$game" --seed 7 --data-dir "$work/data-title" --seconds 600)
-read -r play_frame play_frames < <(per_frame play 40 30 "$game" --seed 7 --data-dir "$work/data-play" --autoplay --seconds 600)
+read -r min_frame min_frames < <(per_frame minimal 3 10 "$minimal_present" "$minimal" --seconds 600)
+read -r title_frame title_frames < <(per_frame title 20 20 "$game_present" "$game" --seed 7 --data-dir "$work/data-title" --seconds 600)
+read -r play_frame play_frames < <(per_frame play 40 30 "$game_present" "$game" --seed 7 --data-dir "$work/data-play" --autoplay --seconds 600)
 
 echo "perf: headless, ${headless_seconds} s of game time…"
 /usr/bin/time -f "%U %S" -o "$work/headless.txt" \

@@ -121,8 +121,11 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
     PreferenceStore::Instance().Open(_dataDir);
     _cacheDir = config.cacheDir.empty() ? UserCacheFolder() : config.cacheDir;
     if (_cacheDir.empty()) {
-        Log::Info("picture cache: no cache folder (neither XDG_CACHE_HOME nor HOME is set); pictures are "
-                  "rasterised at every start");
+        // (A page has none: nothing to tell.)
+        if (!InPage()) {
+            Log::Info("picture cache: no cache folder (neither XDG_CACHE_HOME nor HOME is set); pictures are "
+                      "rasterised at every start");
+        }
         PictureCache::Close();
     } else {
         // A page's storage is read whole into memory at each start: a smaller folder.
@@ -197,8 +200,9 @@ void App::Shutdown() {
     World::Get().Reset();
     PreferenceStore::Instance().Flush();
     const PictureCache::Stats cache = PictureCache::stats();
-    Log::Info("pictures: {} rasterised, {} read from the picture cache, {} kept there", Renderer::Get().stats().vectorRasters,
-              cache.read, cache.written);
+    const Renderer::Stats drawn = Renderer::Get().stats();
+    Log::Info("pictures: {} rasterised, {} lines of text drawn, {} read from the picture cache, {} kept there",
+              drawn.vectorRasters, drawn.textRenders, cache.read, cache.written);
     Window::Close();
     PictureCache::Close();
 }

@@ -205,6 +205,8 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED: SetFocused(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: SetFocused(false); break;
+        // Uncovered: what the window showed may be gone; it is drawn and shown whole again.
+        case SDL_WINDOWEVENT_EXPOSED: Renderer::Get().Invalidate(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Renderer::Get().OnResize();
             s.paced = DisplayPacesAt60(s.window);

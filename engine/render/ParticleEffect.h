@@ -41,7 +41,7 @@ struct ParticleEmission {
     int maxParticles = 200;
 };
 
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
 public:
     ParticleEffect();
     explicit ParticleEffect(const ParticleEmission& emission);

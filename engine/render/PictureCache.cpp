@@ -169,15 +169,9 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
+// Of the pixels of a surface whose rows follow each other without a gap.
 std::uint64_t PixelChecksum(const SDL_Surface* surface) {
-    const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    if (static_cast<std::size_t>(surface->pitch) == row) {
-        return PictureCache::Checksum(pixels, row * static_cast<std::size_t>(surface->h));
-    }
-    std::uint64_t h = 0;
-    for (int y = 0; y < surface->h; ++y) h = PictureCache::Checksum(pixels + static_cast<std::size_t>(y) * surface->pitch, row, h);
-    return h;
+    return PictureCache::Checksum(surface->pixels, static_cast<std::size_t>(surface->w) * 4 * static_cast<std::size_t>(surface->h));
 }
 
 // A new surface whose pixels are not cleared first (they are read over at once): its own memory,
@@ -259,7 +253,7 @@ fs::path PictureCache::FileOf(const Key& key) { return S().folder / NameOf(key);
 
 SDL_Surface* PictureCache::Read(const Key& key, std::string* notes) {
     State& s = S();
-    if (!s.reads || key.width <= 0 || key.height <= 0) return nullptr;
+    if (!s.reads || key.width < 0 || key.height < 0 || (key.width == 0) != (key.height == 0)) return nullptr;
     const std::string name = NameOf(key);
     const fs::path file = s.folder / name;
     // Never through a link, never waiting on a FIFO.
@@ -268,24 +262,27 @@ SDL_Surface* PictureCache::Read(const Key& key, std::string* notes) {
         if (errno != ENOENT) ++s.stats.refused;
         return nullptr;
     }
-    const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(key.width);
-    const std::uint64_t pixelBytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height);
     struct stat info {};
     Header h{};
     SDL_Surface* surface = nullptr;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) >= pixelBytes &&
-              ReadAll(fd, &h, sizeof h);
-    const std::uint64_t bytes = pixelBytes + h.notesBytes;
-    ok = ok && h.notesBytes <= kMaxNotesBytes && static_cast<std::uint64_t>(info.st_size) == bytes && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion &&
-         h.width == static_cast<std::uint32_t>(key.width) && h.height == static_cast<std::uint32_t>(key.height) &&
-         h.pitch == row && h.targetFormat == key.targetFormat && h.source == key.source &&
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, &h, sizeof h);
+    // A key without a size takes the file's (within bounds).
+    const int width = key.width > 0 ? key.width : static_cast<int>(std::min<std::uint32_t>(h.width, kMaxSide + 1));
+    const int height = key.height > 0 ? key.height : static_cast<int>(std::min<std::uint32_t>(h.height, kMaxSide + 1));
+    const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(width);
+    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(height) + h.notesBytes;
+    ok = ok && width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide && h.notesBytes <= kMaxNotesBytes &&
+         static_cast<std::uint64_t>(info.st_size) == bytes && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
+         h.version == kVersion && h.width == static_cast<std::uint32_t>(width) &&
+         h.height == static_cast<std::uint32_t>(height) && h.pitch == row && h.targetFormat == key.targetFormat &&
+         h.source == key.source &&
          h.sourceBytes == key.sourceBytes && h.libraries == Libraries() && !SDL_ISPIXELFORMAT_FOURCC(h.pixelFormat) &&
          SDL_BYTESPERPIXEL(h.pixelFormat) == 4 && SDL_BITSPERPIXEL(h.pixelFormat) >= 24;
-    if (ok) surface = Uncleared(key.width, key.height, h.pixelFormat);
+    if (ok) surface = Uncleared(width, height, h.pixelFormat);
     if (surface && static_cast<std::uint64_t>(surface->pitch) == row) {
-        ok = ReadAll(fd, surface->pixels, row * static_cast<std::uint64_t>(key.height));
+        ok = ReadAll(fd, surface->pixels, row * static_cast<std::uint64_t>(height));
     } else if (surface) {
-        for (int y = 0; ok && y < key.height; ++y) {
+        for (int y = 0; ok && y < height; ++y) {
             ok = ReadAll(fd, static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, row);
         }
     }
@@ -313,20 +310,34 @@ SDL_Surface* PictureCache::Read(const Key& key, std::string* notes) {
 
 void PictureCache::Write(const Key& key, SDL_Surface* surface, std::string_view notes) {
     State& s = S();
-    if (!s.writes || !surface || surface->w != key.width || surface->h != key.height ||
+    const bool sized = key.width > 0 || key.height > 0;
+    if (!s.writes || !surface || (sized && (surface->w != key.width || surface->h != key.height)) ||
+        surface->w < 1 || surface->h < 1 || surface->w > kMaxSide || surface->h > kMaxSide ||
         surface->format->BytesPerPixel != 4 || notes.size() > kMaxNotesBytes) {
         return;
     }
-    const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(key.width);
-    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(key.height) + notes.size();
+    const int width = surface->w, height = surface->h;
+    const std::uint64_t row = 4ULL * static_cast<std::uint64_t>(width);
+    const std::uint64_t bytes = sizeof(Header) + row * static_cast<std::uint64_t>(height) + notes.size();
     if (bytes > s.budget) return;
     List();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // Rows with a gap between them (a text's picture) are written, and summed, without it.
+    std::string rows;
+    if (static_cast<std::uint64_t>(surface->pitch) != row) {
+        rows.resize(row * static_cast<std::uint64_t>(height));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(rows.data() + static_cast<std::size_t>(y) * row,
+                        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, row);
+        }
+    }
+    const void* pixels = rows.empty() ? surface->pixels : rows.data();
+    const std::size_t pixelBytes = row * static_cast<std::size_t>(height);
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
-    h.width = static_cast<std::uint32_t>(key.width);
-    h.height = static_cast<std::uint32_t>(key.height);
+    h.width = static_cast<std::uint32_t>(width);
+    h.height = static_cast<std::uint32_t>(height);
     h.pitch = static_cast<std::uint32_t>(row);
     h.targetFormat = key.targetFormat;
     h.pixelFormat = surface->format->format;
@@ -334,7 +345,7 @@ void PictureCache::Write(const Key& key, SDL_Surface* surface, std::string_view 
     h.sourceBytes = key.sourceBytes;
     h.libraries = Libraries();
     h.notesBytes = static_cast<std::uint32_t>(notes.size());
-    h.checksum = Checksum(notes.data(), notes.size(), PixelChecksum(surface));
+    h.checksum = Checksum(notes.data(), notes.size(), Checksum(pixels, pixelBytes));
 
     const std::string name = NameOf(key);
     const fs::path file = s.folder / name;
@@ -346,15 +357,7 @@ void PictureCache::Write(const Key& key, SDL_Surface* surface, std::string_view 
         NoMoreWrites(error);
         return;
     }
-    bool ok = safefile::WriteAll(fd, &h, sizeof h);
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    if (static_cast<std::uint64_t>(surface->pitch) == row) {
-        ok = ok && safefile::WriteAll(fd, pixels, row * static_cast<std::uint64_t>(key.height));
-    } else {
-        for (int y = 0; ok && y < key.height; ++y) {
-            ok = safefile::WriteAll(fd, pixels + static_cast<std::size_t>(y) * surface->pitch, row);
-        }
-    }
+    bool ok = safefile::WriteAll(fd, &h, sizeof h) && safefile::WriteAll(fd, pixels, pixelBytes);
     ok = ok && safefile::WriteAll(fd, notes.data(), notes.size());
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     int code = ok ? 0 : errno;

@@ -34,10 +34,12 @@ public:
     static bool isOpen();
     static const std::filesystem::path& folder();
 
+    // The largest side of a picture kept.
+    static constexpr int kMaxSide = 4096;
     struct Key {
         std::uint64_t source = 0;       // hash of the source file's bytes
         std::uint64_t sourceBytes = 0;  // their number
-        int width = 0, height = 0;
+        int width = 0, height = 0;      // 0 × 0: a picture whose size its source decides (a line of text)
         std::uint32_t targetFormat = 0;  // the pixel format of what the renderer draws into
     };
     static Key KeyOf(std::string_view sourceBytes, int width, int height, std::uint32_t targetFormat);

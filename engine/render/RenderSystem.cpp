@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -55,11 +56,17 @@ void Gather() {
     World::Get().VisitActive([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            const float z = o.transform().position().z;
-            if (const auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                items.push_back({s->sortingOrder(), z, visit++, s, nullptr});
-            } else if (const auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
-                if (p->particleCount() > 0) items.push_back({p->sortingOrder(), z, visit++, nullptr, p});
+            // Both are final: the type compared is the whole test, cheaper than a cast through
+            // the hierarchy for every component of every object each frame.
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(SpriteRenderer)) {
+                const auto* s = static_cast<const SpriteRenderer*>(c.get());
+                items.push_back({s->sortingOrder(), o.transform().position().z, visit++, s, nullptr});
+            } else if (type == typeid(ParticleEffect)) {
+                const auto* p = static_cast<const ParticleEffect*>(c.get());
+                if (p->particleCount() > 0) {
+                    items.push_back({p->sortingOrder(), o.transform().position().z, visit++, nullptr, p});
+                }
             }
         }
         return true;

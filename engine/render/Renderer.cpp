@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/PictureCache.h"
 
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -174,6 +176,12 @@ struct TextKeyLess {
     bool operator()(const TextKeyView& a, const TextKey& b) const { return TextLess(a, b); }
 };
 
+// FLOCKUP_FULL_REDRAW=1: every frame is drawn whole (the comparison the tests make).
+bool FullRedrawAsked() {
+    const char* value = std::getenv("FLOCKUP_FULL_REDRAW");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
 struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreen = nullptr;
@@ -213,7 +221,6 @@ struct State {
     bool ttfReady = false;
     Renderer::Stats stats;
     bool rastered = false;  // pictures were made since the last clear
-    bool clearPending = false;  // a clear asked for, not done yet
     long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
     // After a change of size the pictures of the old size stay: a frame makes a few of the new size
     // and draws the rest from the old ones, stretched, until none is left to make.
@@ -222,8 +229,19 @@ struct State {
     long madeFrame = -1;     // the frame the counts below are of
     int madeInFrame = 0;
     long madePixels = 0;
-    Color clearColor;
+    // Drawing only what changed (DrawList.h): the frame recorded and the one on the canvas.
+    DrawList list;
+    int drawnCommands = -1;   // of the current frame, those on the canvas; -1: the frame is not drawn yet
+    bool shownValid = false;  // the canvas holds the frame shown (else the next one is drawn whole)
+    bool keepsPixels = false; // the target keeps its pixels from one present to the next
+    bool fullRedraw = FullRedrawAsked();
+    RectSet changed;          // scratch of the flush
+    PixelRect clip;           // the area being drawn, in view pixels (empty: the whole view)
+    RectSet unpresented;      // drawn since the last present
+    bool presentWhole = false;
     std::string scratch;  // NUL-terminated copies of text views, reused
+    // Font files' bytes, by file: hash and length (the key of their text pictures on disk).
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> fontHashes;
 };
 
 State& S() {
@@ -231,7 +249,7 @@ State& S() {
     return s;
 }
 
-void FlushClear();  // does the clear asked for, before anything else is drawn
+void Flush();  // draws what was recorded and is not on the canvas yet
 
 std::uint32_t Pack(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
@@ -252,6 +270,7 @@ void DropSprites() {
 }
 
 void DropTexts() {
+    Flush();  // the frame recorded so far may draw some of them
     S().texts.clear();
     S().textBytes = 0;
 }
@@ -1003,6 +1022,7 @@ const Texture* Turned(const Texture& t, SDL_Texture* handle, int w, int h, int s
     turned->baseAlpha = t.baseAlpha;
     turned->originX = box.x;
     turned->originY = box.y;
+    turned->id = ++s.nextId;  // a picture of its own, unlike any other
     auto [it, added] = s.turns.emplace(key, Entry{std::move(turned), s.frame});
     if (added) s.turnBytes += BytesOf(it->second);
     const Texture* out = it->second.texture.get();
@@ -1030,6 +1050,7 @@ bool Renderer::OpenOffscreen(int width, int height) {
         return false;
     }
     s.vsync = false;
+    s.keepsPixels = true;  // a surface of our own
     FitTarget(width, height);
     return true;
 }
@@ -1050,16 +1071,29 @@ bool Renderer::OpenWindow(SDL_Window* window) {
         return false;
     }
     SDL_RendererInfo info;
-    s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const bool known = SDL_GetRendererInfo(s.renderer, &info) == 0;
+    s.vsync = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer draws into the window's surface, which is ours and keeps its pixels
+    // from one present to the next. An accelerated renderer's back buffer is undefined after a
+    // present (the web's canvas too): there every frame is drawn whole, as the GPU draws it anyway.
+    s.keepsPixels = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     OnResize();
     return true;
 }
 
 void Renderer::Shutdown() {
     State& s = S();
+    // What was recorded is not drawn: its pictures go now.
+    s.list.Begin(0, false);
+    s.drawnCommands = -1;
+    s.shownValid = false;
+    s.keepsPixels = false;
+    s.unpresented.Clear();
+    s.presentWhole = false;
     DropSprites();
     DropTexts();
     s.brokenSprites.clear();
+    s.fontHashes.clear();
     for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
     s.fonts.clear();
     for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
@@ -1079,22 +1113,47 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.vsync = false;
     s.stats = {};
-    s.clearPending = false;
     s.target = {1920, 1080};
     s.view = FitView(s.target);
 }
 
 void Renderer::Present() {
     State& s = S();
-    FlushClear();
-    if (s.renderer && s.window) SDL_RenderPresent(s.renderer);
+    Flush();
+    if (s.renderer && s.window) {
+        if (!s.keepsPixels || s.presentWhole) {
+            SDL_RenderPresent(s.renderer);
+        } else if (s.unpresented.size() > 0) {
+            // Only the rectangles drawn go to the screen; with none, the window keeps its picture.
+            SDL_RenderFlush(s.renderer);
+            std::array<SDL_Rect, RectSet::kMaxRects> rects;
+            const int vx = static_cast<int>(s.view.x), vy = static_cast<int>(s.view.y);
+            int n = 0;
+            for (const PixelRect& r : s.unpresented) rects[n++] = {r.x + vx, r.y + vy, r.w, r.h};
+            SDL_UpdateWindowSurfaceRects(s.window, rects.data(), n);
+        }
+    }
+    s.unpresented.Clear();
+    s.presentWhole = false;
 }
+
+void Renderer::Invalidate() {
+    State& s = S();
+    // The frame recorded is given up: its pictures may go with what called this.
+    s.list.Begin(s.list.current().clear, false);
+    s.drawnCommands = -1;
+    s.shownValid = false;
+}
+
+void Renderer::SetFullRedraw(bool on) { S().fullRedraw = on; }
+bool Renderer::fullRedraw() const { return S().fullRedraw; }
 
 void Renderer::OnResize() {
     State& s = S();
     if (!s.renderer) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    Invalidate();  // a new surface, or the same one laid out anew
     const RectF before = s.view;
     FitTarget(w, h);
     if (before.w == s.view.w && before.h == s.view.h) return;
@@ -1106,7 +1165,10 @@ void Renderer::OnResize() {
     s.standInFrame = s.frame;
 }
 
-void Renderer::SceneChanged() { S().sweepFrame = S().frame + 1; }
+void Renderer::SceneChanged() {
+    S().sweepFrame = S().frame + 1;
+    S().shownValid = false;  // the first frame of a scene is drawn whole
+}
 
 bool Renderer::ready() const { return S().renderer != nullptr; }
 bool Renderer::vsync() const { return S().vsync; }
@@ -1162,19 +1224,33 @@ void Renderer::Clear(Color color) {
         malloc_trim(0);
 #endif
     }
-    // The clear waits for the first drawing: an opaque picture over the whole view (a sky) makes it
-    // needless.
-    s.clearPending = true;
-    s.clearColor = color;
+    // What was drawn of the frame before is what the canvas shows; what it recorded after its last
+    // drawing never reached the canvas.
+    DrawList::Frame& before = s.list.current();
+    const bool shown = s.drawnCommands >= 0;
+    if (shown) before.commands.resize(static_cast<size_t>(s.drawnCommands));
+    s.list.Begin(Pack(color), shown);
+    s.drawnCommands = -1;
 }
 
 namespace {
 
-void FlushClear() {
+// The share of the view beyond which a frame is drawn whole rather than area by area.
+constexpr float kWholeShare = 0.5f;
+
+Color Unpack(std::uint32_t c) {
+    return {static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+            static_cast<std::uint8_t>(c)};
+}
+
+PixelRect ViewRect() { return {0, 0, static_cast<int>(S().view.w), static_cast<int>(S().view.h)}; }
+
+// The pixels a drawing over `r` may touch, within the view.
+PixelRect Bounds(RectF r) { return CoveringRect(r.x, r.y, r.w, r.h).Intersection(ViewRect()); }
+
+// The clear of the whole target: the view in its colour, the bars black.
+void ClearWhole(Color color) {
     State& s = S();
-    if (!s.clearPending || !s.renderer) return;
-    s.clearPending = false;
-    const Color color = s.clearColor;
     const RectF v = s.view;
     const bool letterboxed = v.x > 0 || v.y > 0 || v.w < s.target.x || v.h < s.target.y;
     const Color whole = letterboxed ? Color::Black() : color;
@@ -1202,18 +1278,34 @@ bool CoversTheView(const Texture& t, RectF dst, float angle, int flip, Color tin
     return x0 <= 0 && y0 <= 0 && x0 + w >= static_cast<int>(v.w) && y0 + h >= static_cast<int>(v.h);
 }
 
+// A command of the frame being recorded, to be filled in.
+DrawCommand& Record(DrawCommand::Kind kind, const Texture* texture, RectF dst, Color color) {
+    DrawList::Frame& f = S().list.current();
+    DrawCommand& c = f.commands.emplace_back();
+    c.kind = kind;
+    c.texture = texture;
+    c.textureId = texture ? texture->id : 0;
+    c.dst = dst;
+    c.color = Pack(color);
+    c.bounds = Bounds(dst);
+    return c;
+}
+
 }  // namespace
 
 void Renderer::FillRect(RectF dst, Color color) {
     State& s = S();
     if (!s.renderer || color.a == 0) return;
-    FlushClear();
-    SDL_SetRenderDrawBlendMode(s.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(s.renderer, color.r, color.g, color.b, color.a);
     ++s.stats.fills;
-    const SDL_FRect r = ToSdl(dst);
-    SDL_RenderFillRectF(s.renderer, &r);
+    Record(DrawCommand::Kind::Fill, nullptr, dst, color);
 }
+// The pixels being drawn: the view, or the part of it drawn again.
+namespace {
+PixelRect DrawnArea() {
+    const PixelRect& clip = S().clip;
+    return clip.empty() ? PixelRect{0, 0, static_cast<int>(S().view.w), static_cast<int>(S().view.h)} : clip;
+}
+}  // namespace
 
 // An unscaled copy of a strip picture: its strip side by side along the copy, those on the view.
 void DrawStrips(const Texture& texture, RectF dst) {
@@ -1222,10 +1314,10 @@ void DrawStrips(const Texture& texture, RectF dst) {
     const int vy = static_cast<int>(s.view.y);
     const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
     const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
-    const int viewW = static_cast<int>(s.view.w);
+    const PixelRect area = DrawnArea();
     for (int sx = 0; sx < texture.width; sx += texture.stripWidth) {
         const int sw = std::min(texture.stripWidth, texture.width - sx);
-        if (x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+        if (x0 + sx + sw <= area.x || x0 + sx >= area.right()) continue;
         const SDL_Rect src{0, 0, sw, texture.height};
         const SDL_Rect to{x0 + sx, y0, sw, texture.height};
         SDL_RenderCopy(s.renderer, texture.handle, &src, &to);
@@ -1243,12 +1335,12 @@ void DrawTiles(const Texture& texture, RectF dst) {
     const int x0 = static_cast<int>(static_cast<float>(vx) + dst.x) - vx;
     const int y0 = static_cast<int>(static_cast<float>(vy) + dst.y) - vy;
     const int rows = static_cast<int>(texture.tiles.size()) / texture.tileColumns;
-    const int viewW = static_cast<int>(s.view.w);
-    const int viewH = static_cast<int>(s.view.h);
+    // Runs off the area being drawn (the view, or the part of it drawn again) are left out.
+    const PixelRect area = DrawnArea();
     for (int ty = 0; ty < rows; ++ty) {
         const int sy = ty * kTile;
         const int sh = std::min(kTile, texture.height - sy);
-        if (y0 + sy + sh <= 0 || y0 + sy >= viewH) continue;
+        if (y0 + sy + sh <= area.y || y0 + sy >= area.bottom()) continue;
         const std::uint8_t* row = &texture.tiles[static_cast<size_t>(ty) * texture.tileColumns];
         int tx = 0;
         while (tx < texture.tileColumns) {
@@ -1258,7 +1350,7 @@ void DrawTiles(const Texture& texture, RectF dst) {
             const int sx = tx * kTile;
             const int sw = std::min(end * kTile, texture.width) - sx;
             tx = end;
-            if (kind == kClear || x0 + sx + sw <= 0 || x0 + sx >= viewW) continue;
+            if (kind == kClear || x0 + sx + sw <= area.x || x0 + sx >= area.right()) continue;
             SDL_SetTextureBlendMode(texture.handle, kind == kSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             const SDL_Rect src{sx, sy, sw, sh};
             const SDL_Rect to{x0 + sx, y0 + sy, sw, sh};
@@ -1273,82 +1365,212 @@ void Renderer::DrawTexture(const Texture* texture, RectF dst, float angleDegrees
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (s.clearPending && CoversTheView(*texture, dst, angleDegrees, flip, tint)) s.clearPending = false;
-    FlushClear();
-    Modulate(texture, tint);
-    const SDL_FRect r = ToSdl(dst);
+    DrawList::Frame& f = s.list.current();
+    // The clear waits for the first drawing: an opaque picture over the whole view (a sky) makes it
+    // needless.
+    if (f.commands.empty() && s.drawnCommands < 0 && CoversTheView(*texture, dst, angleDegrees, flip, tint)) {
+        f.covered = true;
+    }
     Count(texture, dst, tint, angleDegrees != 0 || flip != 0);
     const bool unscaled = CoveredPixels(dst.w) == texture->width && CoveredPixels(dst.h) == texture->height;
     // Columns all alike: mirrored across, the picture is the same.
     const int flipped = texture->stripWidth > 0 ? (flip & SDL_FLIP_VERTICAL) : flip;
-    if (angleDegrees == 0 && flipped == 0 && texture->stripWidth > 0 && unscaled) {
-        DrawStrips(*texture, dst);
+    if (angleDegrees == 0 && (flip == 0 || (flipped == 0 && texture->stripWidth > 0 && unscaled))) {
+        // Stretched, the renderer works out the copy from the clip: such a copy is never cut.
+        Record(DrawCommand::Kind::Copy, texture, dst, tint).whole = !unscaled;
         return;
     }
+    // Turned or mirrored: the turn nearest the angle, made once, copied where the renderer's own
+    // turning would put it.
     SDL_Texture* handle = WholeHandle(*texture);
-    if (handle != texture->handle) Modulate(handle, texture, tint);
-    if (angleDegrees == 0 && flip == 0 && !texture->tiles.empty() && tint.a == 255 && texture->baseAlpha == 255 &&
-        unscaled) {
-        DrawTiles(*texture, dst);
-    } else if (angleDegrees == 0 && flip == 0) {
-        SDL_RenderCopyF(s.renderer, handle, nullptr, &r);
-    } else {
-        // Turned or mirrored: the turn nearest the angle, made once, copied where the renderer's
-        // own turning would put it.
-        const int w = CoveredPixels(dst.w), h = CoveredPixels(dst.h);
-        constexpr int kSteps = 360 / kTurnStepDegrees;
-        const int step = ((static_cast<int>(std::lround(angleDegrees / kTurnStepDegrees)) % kSteps) + kSteps) % kSteps;
-        if (const Texture* turn = w > 0 && h > 0 ? Turned(*texture, handle, w, h, step, flip) : nullptr) {
-            Modulate(turn->handle, turn, tint);
-            const SDL_Rect to{static_cast<int>(dst.x) + turn->originX, static_cast<int>(dst.y) + turn->originY,
-                              turn->width, turn->height};
-            SDL_RenderCopy(s.renderer, turn->handle, nullptr, &to);
-            return;
-        }
-        // Edges may come out translucent.
-        if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(s.renderer, handle, nullptr, &r, angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
-        if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    const int w = CoveredPixels(dst.w), h = CoveredPixels(dst.h);
+    constexpr int kSteps = 360 / kTurnStepDegrees;
+    const int step = ((static_cast<int>(std::lround(angleDegrees / kTurnStepDegrees)) % kSteps) + kSteps) % kSteps;
+    if (const Texture* turn = w > 0 && h > 0 ? Turned(*texture, handle, w, h, step, flip) : nullptr) {
+        const RectF to{static_cast<float>(static_cast<int>(dst.x) + turn->originX),
+                       static_cast<float>(static_cast<int>(dst.y) + turn->originY), static_cast<float>(turn->width),
+                       static_cast<float>(turn->height)};
+        Record(DrawCommand::Kind::Turn, turn, to, tint);
+        return;
     }
+    DrawCommand& c = Record(DrawCommand::Kind::Turned, texture, dst, tint);
+    c.angle = angleDegrees;
+    c.flip = static_cast<std::uint8_t>(flip);
+    c.whole = true;
+    // Anywhere the turn about the centre may reach.
+    const float half = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h) + 1;
+    const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    c.bounds = Bounds({cx - half, cy - half, 2 * half, 2 * half});
 }
 
 void Renderer::DrawTexturePart(const Texture* texture, RectF source, RectF dst, Color tint) {
     State& s = S();
     if (!s.renderer || !texture || !texture->handle || tint.a == 0) return;
-    FlushClear();
-    Modulate(texture, tint);
-    const SDL_Rect src{static_cast<int>(std::lround(source.x * texture->width)),
-                       static_cast<int>(std::lround(source.y * texture->height)),
-                       static_cast<int>(std::lround(source.w * texture->width)),
-                       static_cast<int>(std::lround(source.h * texture->height))};
+    const RectF src{static_cast<float>(std::lround(source.x * texture->width)),
+                    static_cast<float>(std::lround(source.y * texture->height)),
+                    static_cast<float>(std::lround(source.w * texture->width)),
+                    static_cast<float>(std::lround(source.h * texture->height))};
     if (src.w <= 0 || src.h <= 0) return;
-    const SDL_FRect r = ToSdl(dst);
     ++s.stats.copies;
-    if (src.w != CoveredPixels(dst.w) || src.h != CoveredPixels(dst.h)) ++s.stats.stretchedCopies;
+    const bool stretched = src.w != CoveredPixels(dst.w) || src.h != CoveredPixels(dst.h);
+    if (stretched) ++s.stats.stretchedCopies;
     s.stats.blendedPixels += static_cast<long>(dst.w * dst.h);
-    SDL_Texture* handle = WholeHandle(*texture);
-    if (handle != texture->handle) Modulate(handle, texture, tint);
-    SDL_RenderCopyF(s.renderer, handle, &src, &r);
+    DrawCommand& c = Record(DrawCommand::Kind::Part, texture, dst, tint);
+    c.source = src;
+    c.whole = stretched;
 }
 
 void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                             int indexCount) {
-    static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
     State& s = S();
     if (!s.renderer || !vertices || vertexCount <= 0) return;
-    FlushClear();
-    SDL_Texture* handle = texture ? WholeHandle(*texture) : nullptr;
-    if (handle) {
-        SDL_SetTextureColorMod(handle, 255, 255, 255);
-        SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
-    }
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     ++s.stats.geometryDraws;
-    constexpr int stride = static_cast<int>(sizeof(Vertex));
-    SDL_RenderGeometryRaw(s.renderer, handle, &vertices[0].position.x, stride,
-                          reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride, &vertices[0].uv.x, stride,
-                          vertexCount, indices, indices ? indexCount : 0, indices ? static_cast<int>(sizeof(int)) : 0);
+    DrawList::Frame& f = s.list.current();
+    const int firstVertex = static_cast<int>(f.vertices.size());
+    const int firstIndex = static_cast<int>(f.indices.size());
+    f.vertices.insert(f.vertices.end(), vertices, vertices + vertexCount);
+    if (indices && indexCount > 0) f.indices.insert(f.indices.end(), indices, indices + indexCount);
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int k = 1; k < vertexCount; ++k) {
+        x0 = std::min(x0, vertices[k].position.x), x1 = std::max(x1, vertices[k].position.x);
+        y0 = std::min(y0, vertices[k].position.y), y1 = std::max(y1, vertices[k].position.y);
+    }
+    DrawCommand& c = Record(DrawCommand::Kind::Geometry, texture, {x0, y0, x1 - x0, y1 - y0}, Color::White());
+    c.whole = true;  // the rasteriser steps along the edges from where the clip starts
+    c.firstVertex = firstVertex;
+    c.vertexCount = vertexCount;
+    c.firstIndex = firstIndex;
+    c.indexCount = indices && indexCount > 0 ? indexCount : 0;
 }
+
+namespace {
+
+// Draws one recorded command now, onto the target.
+void Execute(const DrawList::Frame& f, const DrawCommand& c) {
+    State& s = S();
+    const Texture* texture = c.texture;
+    const Color tint = Unpack(c.color);
+    const SDL_FRect r = ToSdl(c.dst);
+    switch (c.kind) {
+        case DrawCommand::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(s.renderer, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(s.renderer, tint.r, tint.g, tint.b, tint.a);
+            SDL_RenderFillRectF(s.renderer, &r);
+            return;
+        case DrawCommand::Kind::Copy: {
+            Modulate(texture, tint);
+            const bool unscaled = Renderer::CoveredPixels(c.dst.w) == texture->width &&
+                                  Renderer::CoveredPixels(c.dst.h) == texture->height;
+            if (texture->stripWidth > 0 && unscaled) {
+                DrawStrips(*texture, c.dst);
+                return;
+            }
+            SDL_Texture* handle = WholeHandle(*texture);
+            if (handle != texture->handle) Modulate(handle, texture, tint);
+            if (!texture->tiles.empty() && tint.a == 255 && texture->baseAlpha == 255 && unscaled) {
+                DrawTiles(*texture, c.dst);
+            } else {
+                SDL_RenderCopyF(s.renderer, handle, nullptr, &r);
+            }
+            return;
+        }
+        case DrawCommand::Kind::Part: {
+            Modulate(texture, tint);
+            const SDL_Rect src{static_cast<int>(c.source.x), static_cast<int>(c.source.y), static_cast<int>(c.source.w),
+                               static_cast<int>(c.source.h)};
+            SDL_Texture* handle = WholeHandle(*texture);
+            if (handle != texture->handle) Modulate(handle, texture, tint);
+            SDL_RenderCopyF(s.renderer, handle, &src, &r);
+            return;
+        }
+        case DrawCommand::Kind::Turn: {
+            Modulate(texture->handle, texture, tint);
+            const SDL_Rect to{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                              static_cast<int>(c.dst.h)};
+            SDL_RenderCopy(s.renderer, texture->handle, nullptr, &to);
+            return;
+        }
+        case DrawCommand::Kind::Turned: {
+            Modulate(texture, tint);
+            SDL_Texture* handle = WholeHandle(*texture);
+            if (handle != texture->handle) Modulate(handle, texture, tint);
+            // Edges may come out translucent.
+            if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(s.renderer, handle, nullptr, &r, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+            if (texture->opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+            return;
+        }
+        case DrawCommand::Kind::Geometry: {
+            static_assert(sizeof(Color) == sizeof(SDL_Color), "Color must match SDL_Color byte for byte");
+            SDL_Texture* handle = texture ? WholeHandle(*texture) : nullptr;
+            if (handle) {
+                SDL_SetTextureColorMod(handle, 255, 255, 255);
+                SDL_SetTextureAlphaMod(handle, texture->baseAlpha);
+            }
+            SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+            const Vertex* v = &f.vertices[static_cast<size_t>(c.firstVertex)];
+            const int* indices = c.indexCount > 0 ? &f.indices[static_cast<size_t>(c.firstIndex)] : nullptr;
+            constexpr int stride = static_cast<int>(sizeof(Vertex));
+            SDL_RenderGeometryRaw(s.renderer, handle, &v[0].position.x, stride, reinterpret_cast<const SDL_Color*>(&v[0].color),
+                                  stride, &v[0].uv.x, stride, c.vertexCount, indices, c.indexCount,
+                                  indices ? static_cast<int>(sizeof(int)) : 0);
+            return;
+        }
+    }
+}
+
+void Flush() {
+    State& s = S();
+    if (!s.renderer) return;
+    const DrawList::Frame& f = s.list.current();
+    const int count = static_cast<int>(f.commands.size());
+    if (s.drawnCommands >= 0) {
+        // Drawn on after the frame was drawn (a test reading a pixel between drawings): on top, as
+        // they come.
+        for (int k = s.drawnCommands; k < count; ++k) {
+            Execute(f, f.commands[static_cast<size_t>(k)]);
+            s.unpresented.Add(f.commands[static_cast<size_t>(k)].bounds);
+        }
+        s.drawnCommands = count;
+        return;
+    }
+    s.drawnCommands = count;
+    const PixelRect view = ViewRect();
+    const bool whole = !s.shownValid || s.fullRedraw || !s.keepsPixels ||
+                       !DrawList::Changed(s.list.shown(), f, view, kWholeShare, s.changed);
+    s.shownValid = true;
+    Renderer::Stats& st = s.stats;
+    if (whole) {
+        if (!f.covered) ClearWhole(Unpack(f.clear));
+        for (const DrawCommand& c : f.commands) Execute(f, c);
+        s.presentWhole = true;
+        ++st.wholeFrames;
+        st.redrawnPixels += view.area();
+        return;
+    }
+    if (s.changed.size() == 0) ++st.stillFrames;
+    else ++st.partFrames;
+    const Color clear = Unpack(f.clear);
+    for (const PixelRect& area : s.changed) {
+        const SDL_Rect clip{area.x, area.y, area.w, area.h};
+        SDL_RenderSetClipRect(s.renderer, &clip);
+        s.clip = area;
+        if (!f.covered) {
+            SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(s.renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(s.renderer, &clip);
+        }
+        for (const DrawCommand& c : f.commands) {
+            if (c.bounds.Intersects(area)) Execute(f, c);
+        }
+        s.unpresented.Add(area);
+        st.redrawnPixels += area.area();
+    }
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    s.clip = {};
+}
+
+}  // namespace
 
 // ---- cached pictures
 
@@ -1460,6 +1682,41 @@ SDL_Surface* TextSurface(std::string_view utf8, int pixelSize, Color color) {
     return surface;
 }
 
+// The key of a line of text's picture in the cache on disk: the font file's bytes (hash and length)
+// with the text and how it is drawn, and the versions of the libraries that draw it. False when no
+// font draws it.
+bool TextKeyOnDisk(std::string_view utf8, int pixelSize, Color color, Color outline, int spread,
+                   PictureCache::Key& key) {
+    State& s = S();
+    TTF_Font* font = FontFor(utf8, pixelSize);
+    if (!font) return false;
+    const std::string& file = font == Font(pixelSize) ? s.fontFile : s.fallbackFile;
+    auto it = s.fontHashes.find(file);
+    if (it == s.fontHashes.end()) {
+        std::size_t size = 0;
+        void* bytes = SDL_LoadFile(file.c_str(), &size);
+        if (!bytes) return false;
+        it = s.fontHashes.emplace(file, std::pair{PictureCache::Checksum(bytes, size), static_cast<std::uint64_t>(size)}).first;
+        SDL_free(bytes);
+    }
+    struct Version {
+        int major = 0, minor = 0, patch = 0;
+    } ft, hb;
+    TTF_GetFreeTypeVersion(&ft.major, &ft.minor, &ft.patch);
+    TTF_GetHarfBuzzVersion(&hb.major, &hb.minor, &hb.patch);
+    const SDL_version* ttf = TTF_Linked_Version();
+    const std::uint64_t fields[] = {it->second.first, it->second.second, static_cast<std::uint64_t>(pixelSize),
+                                    Pack(color), spread > 0 ? Pack(outline) : 0, static_cast<std::uint64_t>(spread),
+                                    (std::uint64_t(ttf->major) << 16) | (std::uint64_t(ttf->minor) << 8) | ttf->patch,
+                                    static_cast<std::uint64_t>((ft.major << 16) | (ft.minor << 8) | ft.patch),
+                                    static_cast<std::uint64_t>((hb.major << 16) | (hb.minor << 8) | hb.patch)};
+    std::string& source = s.scratch;
+    source.assign(reinterpret_cast<const char*>(fields), sizeof fields);
+    source.append(utf8);
+    key = PictureCache::KeyOf(source, 0, 0, TargetFormat());
+    return true;
+}
+
 // The letters (white, alpha: coverage) with their outline, composited into one picture the way the
 // blender would lay them onto the screen one after the other: eight copies in the outline colour, the
 // letters in theirs on top. Colours are kept without premultiplying, as the pictures are.
@@ -1529,15 +1786,29 @@ const Texture* CachedText(std::string_view utf8, int pixelSize, Color color, Col
         Touch(it->second, s.frame);
         return it->second.texture.get();
     }
-    SDL_Surface* surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
-    if (surface && spread > 0) {
-        SDL_Surface* outlined = Outline(surface, color, outline, spread);
-        SDL_FreeSurface(surface);
-        surface = outlined;
-        if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
+    // Drawn by this font before: read from the cache on disk.
+    PictureCache::Key diskKey;
+    const bool onDisk = PictureCache::isOpen() && TextKeyOnDisk(utf8, pixelSize, color, outline, spread, diskKey);
+    Looks looks;
+    std::string notes;
+    SDL_Surface* surface = onDisk ? PictureCache::Read(diskKey, &notes) : nullptr;
+    if (surface && !looks.FromNotes(notes, surface->w, surface->h)) looks = Looks::Of(surface);
+    if (!surface) {
+        surface = TextSurface(utf8, pixelSize, spread > 0 ? Color::White() : color);
+        if (surface && spread > 0) {
+            SDL_Surface* outlined = Outline(surface, color, outline, spread);
+            SDL_FreeSurface(surface);
+            surface = outlined;
+            if (!surface) Log::Warning("text \"{}\" cannot be drawn: {}", utf8, SDL_GetError());
+        }
+        if (surface && onDisk) {
+            surface = InKeptFormat(surface, AllOpaque(surface));
+            looks = Looks::Of(surface);
+            PictureCache::Write(diskKey, surface, looks.Notes());
+        }
     }
     const bool made = surface != nullptr;
-    TexturePtr texture = MakeTexture(surface);
+    TexturePtr texture = MakeTexture(surface, surface && onDisk ? &looks : nullptr);
     if (texture) {
         if (spread == 0) texture->baseAlpha = color.a;
     } else if (made) {
@@ -1616,7 +1887,7 @@ int Renderer::FitTextSize(std::string_view utf8, int pixelSize, float maxWidth) 
 
 Color Renderer::ReadPixel(int x, int y) const {
     State& s = S();
-    FlushClear();
+    Flush();
     if (!s.renderer || x < 0 || y < 0 || x >= static_cast<int>(s.view.w) || y >= static_cast<int>(s.view.h)) {
         return {0, 0, 0, 0};
     }
@@ -1629,7 +1900,7 @@ Color Renderer::ReadPixel(int x, int y) const {
 
 bool Renderer::SavePng(const fs::path& file) const {
     State& s = S();
-    FlushClear();
+    Flush();
     if (!s.renderer) {
         Log::Warning("cannot write {}: nothing is drawn", file.string());
         return false;

@@ -1,6 +1,12 @@
 #pragma once
 // Drawing onto the window or the offscreen target, in screen pixels (origin top left). The world
 // (through the camera) and the UI canvas both draw through here. SDL stays behind this header.
+//
+// A frame runs from Clear to Present. Its drawings are recorded, not drawn at once: at the present
+// (or when its pixels are read) the frame is compared with the one on the canvas and only the area
+// that changed is drawn again (DrawList.h). A target that does not keep its pixels between presents
+// (an accelerated renderer's back buffer) has every frame drawn whole, as have the first frame, the
+// one after a resize or a scene change, and frames where most of the view changed.
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
@@ -105,8 +111,16 @@ public:
     bool OpenWindow(SDL_Window* window);
     // Frees every texture, font and the target; the view falls back to 1920 × 1080.
     void Shutdown();
-    // Shows the frame (windowed). Clear begins the next one.
+    // Draws what changed of the frame and shows it (windowed): only the rectangles drawn again go
+    // to the window; with nothing changed the window keeps its picture. Clear begins the next one.
     void Present();
+    // The target's pixels are not what the renderer drew (the window was uncovered, its surface
+    // made anew): the next frame is drawn and shown whole. What the frame recorded so far is dropped.
+    void Invalidate();
+    // Every frame drawn whole (the same pixels, the comparison for tests); also asked for by the
+    // environment variable FLOCKUP_FULL_REDRAW=1.
+    void SetFullRedraw(bool on);
+    bool fullRedraw() const;
     // The window's drawable size changed: the view is fitted again and sprite pixels are made anew
     // at their new sizes, a few each frame; until then the old ones are drawn stretched.
     void OnResize();
@@ -159,6 +173,12 @@ public:
         long turnRasters = 0;
         int turnCacheSize = 0;
         long turnCacheBytes = 0;
+        // Frames drawn: whole, in part (only what changed), or not at all (nothing changed); the
+        // pixels drawn again (the whole view for a whole frame).
+        long wholeFrames = 0;
+        long partFrames = 0;
+        long stillFrames = 0;
+        long redrawnPixels = 0;
     };
     Stats stats() const;
     // Budgets of the caches in bytes of pixels, whatever the number of pictures; entries asked for

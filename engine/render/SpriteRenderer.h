@@ -9,7 +9,7 @@ namespace engine {
 
 class Camera;
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
     // Sprites without a drawn size of their own show this many of their pixels per world unit.
     static constexpr float kPixelsPerUnit = 100;

@@ -39,7 +39,8 @@ void Graphic::Awake() {
 Vec2 Graphic::LocalToPixels(const Canvas& canvas, Vec2 local) const {
     const RectTransform* rect = rectTransform();
     if (!rect) return {0, 0};
-    return canvas.CanvasPointToScreen(rect->LocalToCanvasPoint(local));
+    // `canvas` is the root canvas drawing this graphic, the one the rectangle would look for.
+    return canvas.CanvasPointToScreen(canvas.CanvasSpaceToPoint(rect->LocalToCanvasSpace({local, 0}, canvas).xy()));
 }
 
 float Graphic::PixelsPerLocalUnit(const Canvas& canvas) const {

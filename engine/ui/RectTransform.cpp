@@ -200,7 +200,15 @@ Canvas* RectTransform::canvas() const {
 }
 
 Vec3 RectTransform::LocalToCanvasSpace(Vec3 local) const {
-    const Transform* root = RootOf(*this);
+    const Canvas* c = canvas();
+    return UpToRoot(local, c ? &c->sceneObject().transform() : nullptr);
+}
+
+Vec3 RectTransform::LocalToCanvasSpace(Vec3 local, const Canvas& root) const {
+    return UpToRoot(local, &root.sceneObject().transform());
+}
+
+Vec3 RectTransform::UpToRoot(Vec3 local, const Transform* root) const {
     Vec3 p = local;
     for (const Transform* t = this; t && t != root; t = t->parent()) {
         p = t->localPosition() + t->localRotation().Apply(p.Scaled(t->localScale()));

@@ -83,6 +83,8 @@ public:
     // A point of the rectangle's own space in the space of its root canvas's rectangle (the canvas
     // units the root lays out in, y up), following every local placement up to the root.
     Vec3 LocalToCanvasSpace(Vec3 local) const;
+    // The same, with the root canvas this rectangle lies under already known (a drawing pass).
+    Vec3 LocalToCanvasSpace(Vec3 local, const Canvas& root) const;
     Vec3 CanvasSpaceToLocal(Vec3 canvasSpace) const;
 
     // layout upkeep
@@ -92,6 +94,8 @@ public:
     void UpdateLayout();
 
 private:
+    // A point of the rectangle's own space, placed by every transform up to `root` (not included).
+    Vec3 UpToRoot(Vec3 local, const Transform* root) const;
     Vec2 AnchorReference() const;
     void Resolve();
     void Apply();

@@ -159,7 +159,7 @@ void AutoPlayer::SetSkill(const Skill& skill, std::uint64_t seed) {
     _errors = PressErrors(seed ^ 0x5EEDull);
 }
 
-bool AutoPlayer::_ActsOn(const engine::SceneObject* o) {
+bool AutoPlayer::_ActsOn(const engine::SceneObject* o, bool* fresh) {
     auto [it, added] = _seen.try_emplace(o, Seen{_clock, false});
     (void)added;
     // a person's delay is the age of what it noted
@@ -167,6 +167,7 @@ bool AutoPlayer::_ActsOn(const engine::SceneObject* o) {
     if (!it->second.acted) {
         it->second.acted = true;
         _seenNew = true;
+        if (fresh) *fresh = true;
     }
     return true;
 }
@@ -203,6 +204,7 @@ void AutoPlayer::_See() {
     w.cages.clear();
     w.settles.clear();
     _seenNew = false;
+    _newCageX = 1e9f;
     w.birdX = p.x;
     w.birdY = p.y;
     w.cameraY = cameraAt.y;
@@ -247,8 +249,10 @@ void AutoPlayer::_See() {
             const engine::SpriteRenderer* look = child->GetComponent<engine::SpriteRenderer>();
             const float halfLook = look ? look->size().x / 2 : box->size().x / 2;
             if (at.x + halfLook < p.x - 2 || at.x - halfLook > viewRight) continue;
-            if (!_ActsOn(child.get())) continue;
+            bool fresh = false;
+            if (!_ActsOn(child.get(), &fresh)) continue;
             const float cx = at.x + box->offset().x, cy = at.y + box->offset().y;
+            if (cage && fresh) _newCageX = std::min(_newCageX, cx);
             if (cloud) {
                 w.clouds.push_back({cx - box->size().x / 2, cx + box->size().x / 2, cy - box->size().y / 2,
                                     cy + box->size().y / 2});
@@ -281,6 +285,46 @@ void AutoPlayer::_See() {
     std::swap(_flying, _flyingNow);
 }
 
+PlanResult AutoPlayer::_Think(bool onPlan, bool asForeseen) {
+    const PlanWorld& w = _world;
+    // the rest of the plan, foreseen anew (with what came into view, the birds that settled, the
+    // bird where it is): it keeps to it while it keeps as far from trouble as the last search could
+    const PlanResult rest = onPlan ? Follow(w, _plan, _planStep) : PlanResult{};
+    const float need = _searchMargin - kMarginShrink;
+    // what wants thinking over from now: birds of the stack lost to a cloud, the bird not where or as
+    // foreseen
+    const bool lost = w.stack < _planStack - (_lastMove == PlanMove::Uncall ? 1 : 0);
+    const bool fresh = !onPlan || lost || !asForeseen;
+    if (!fresh && rest.safe && rest.margin >= need && _newCageX > 1e8f) {
+        ++_planAge;
+        return rest;
+    }
+    if (!fresh) {
+        // trouble far ahead (or a caged bird newly in view): it keeps to the rest up to a while
+        // before it gets there and thinks only from there on
+        const int lived = rest.safe ? rest.steps : static_cast<int>(rest.lived / kThinkEvery);
+        int trouble = 0;
+        while (trouble < lived && rest.closest[trouble] >= need) ++trouble;
+        if (_newCageX < 1e8f) {
+            trouble = std::min(trouble, static_cast<int>((_newCageX - w.birdX) / (std::max(w.speed, 0.1f) * kThinkEvery)));
+        }
+        if (trouble - kTailLead >= kTailAtLeast) {
+            const PlanResult found = Plan(w, &rest, trouble - kTailLead);
+            if (found.safe && found.margin >= need) {
+                _planAge = 1;
+                return found;
+            }
+        }
+    }
+    // in trouble it looks wider for a way out; otherwise it keeps to the rest of its plan unless the
+    // search finds a clearly better way
+    _world.beam = _plan.safe ? kBeam : kWideBeam;
+    const PlanResult found = Plan(w, rest.safe ? &rest : nullptr);
+    _searchMargin = found.margin;
+    _planAge = 1;
+    return found;
+}
+
 void AutoPlayer::_Play() {
     const GameMgr* mgr = GameMgr::Instance();
     const MainBird* bird = mgr->mainBird();
@@ -298,10 +342,13 @@ void AutoPlayer::_Play() {
     // follow the plan while it holds
     const PlanWorld& w = _world;
     const int k = _planStep;
-    const bool holds = _plan.safe && _plan.margin >= kFollowMargin && k > 0 && k < _plan.steps &&
-                       k < kFollowAtMost && !_seenNew && w.stack == _planStack && w.landing == _planLanding &&
-                       w.speed == _planSpeed && (w.mode == _plan.mode[0][k - 1] || w.mode == _plan.mode[1][k - 1]) &&
-                       w.birdY >= _plan.yLow[k - 1] - kHeightSlack && w.birdY <= _plan.yHigh[k - 1] + kHeightSlack;
+    const bool onPlan = _plan.safe && k > 0 && k < _plan.steps;
+    // the bird where and as the plan foresaw it
+    const bool asForeseen = onPlan && w.landing == _planLanding && w.speed == _planSpeed &&
+                            (w.mode == _plan.mode[0][k - 1] || w.mode == _plan.mode[1][k - 1]) &&
+                            w.birdY >= _plan.yLow[k - 1] - kHeightSlack && w.birdY <= _plan.yHigh[k - 1] + kHeightSlack;
+    const bool holds = asForeseen && w.stack == _planStack && !_seenNew && _planAge < kFollowAtMost &&
+                       _plan.margin >= kFollowMargin;
     // the skill is weighed when it thinks anew
     if (!holds && _clock >= _nextCast && _Usable(kCast)) {
         _nextCast = _clock + kCastEvery;
@@ -319,16 +366,16 @@ void AutoPlayer::_Play() {
     if (holds) {
         move = _plan.moves[k];
         ++_planStep;
+        ++_planAge;
     } else {
-        // in trouble it looks wider for a way out
-        _world.beam = _plan.safe ? kBeam : kWideBeam;
-        _plan = Plan(w);
+        _plan = _Think(onPlan, asForeseen);
         move = _plan.move;
         _planStep = 1;
         _planStack = w.stack;
         _planLanding = w.landing;
         _planSpeed = w.speed;
     }
+    _lastMove = move;
     bool pressed = true;
     switch (move) {
         case PlanMove::Call: pressed = _Press(kCall); break;

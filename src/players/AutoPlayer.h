@@ -7,11 +7,16 @@
 // the view reaches (each one only a quarter of a second after it came into view: a person needs that
 // long to react), its bird's height, state and sink, the stack under it, the birds flying in, the
 // camera and the top of the view. It plans the next seconds (Planner.h) and every tenth of a second
-// makes the next move of the plan: call, drop, or nothing. It thinks again when the plan may no longer
+// makes the next move of the plan: call, drop, or nothing. It looks again when the plan may no longer
 // hold: something new has come into view, a bird has settled, the speed has changed, the bird's
-// state or height is not what the plan foresaw, the plan passes closer than half a unit to
-// trouble or was not safe (then it also looks wider for a way out), or a second and a half has
-// passed. It casts the skill once charged, when it thinks anew and the plan at double speed is safe
+// state or height is not what the plan foresaw, the plan passes closer than half a unit to trouble
+// or was not safe, or a second and a half has passed. Looking again, it first checks the rest of the
+// plan against what it knows now: while the rest keeps as far from trouble as its last search found,
+// it keeps to it. When the rest comes too near trouble only far ahead (or a caged bird came into
+// view), it keeps the rest up to a while before that and searches from there on; and it searches
+// the whole horizon anew when the bird is not where or as foreseen, birds of its stack were lost, or
+// nothing else gives a way as good (after a plan that was not safe it also looks wider for a way
+// out). It casts the skill once charged, when it looks again and the plan at double speed is safe
 // too.
 //
 // Menus: close the guide, start, take the double-gold offer, and continue from the result panel once
@@ -50,9 +55,13 @@ public:
     // ---- what a player takes in
     static constexpr float kReaction = 0.25f;   // seconds from coming into view to being acted on
     static constexpr float kThinkEvery = 0.1f;  // seconds between two moves
-    static constexpr int kFollowAtMost = 15;     // moves of one plan it makes before it plans again
+    static constexpr int kFollowAtMost = 15;     // moves of one plan it makes before it looks again
     static constexpr float kHeightSlack = 0.1f; // how far the bird may stray from the plan's height
-    static constexpr float kFollowMargin = 0.5f; // it follows only a plan that keeps this far off
+    static constexpr float kFollowMargin = 0.5f; // it follows unlooked only a plan that keeps this far off
+    static constexpr float kMarginShrink = 0.05f; // and keeps to a rest that keeps as far off as its
+                                                  // last search found, less this
+    static constexpr int kTailLead = 20;        // tenths before trouble far ahead it thinks anew from
+    static constexpr int kTailAtLeast = 10;     // when that is this many tenths ahead or more
     static constexpr int kBeam = 80;            // the planner's ways kept per move
     static constexpr int kWideBeam = 200;       // and after a plan that was not safe
     static constexpr float kHorizon = 8.0f;     // seconds it plans ahead at most
@@ -81,6 +90,8 @@ private:
     enum Control { kStart, kGuide, kCall, kUncall, kCast, kDouble, kCollect, kContinue, kControls };
 
     void _Play();
+    // the plan to follow from now, when the one it follows does not hold
+    PlanResult _Think(bool onPlan, bool asForeseen);
     void _PlayAsPerson();
     void _Schedule(Control control);
     void _Menus();
@@ -89,7 +100,7 @@ private:
     bool _Press(Control control);
     bool _Usable(Control control) const;
     // whether it has been in view long enough to act on (and notes when that is new)
-    bool _ActsOn(const engine::SceneObject* o);
+    bool _ActsOn(const engine::SceneObject* o, bool* fresh = nullptr);
 
     std::array<engine::Ref<engine::SceneObject>, kControls> _controls;
     struct Seen {
@@ -101,9 +112,13 @@ private:
     std::vector<std::pair<const engine::SceneObject*, float>> _flying, _flyingNow;
     PlanWorld _world;
     bool _seenNew = false;  // something came to be acted on at this look
+    float _newCageX = 1e9f; // the nearest caged bird among those
     // the plan it follows, and what it was made from
     PlanResult _plan;
     int _planStep = 0;  // the plan's next move
+    int _planAge = 0;   // moves made since it last searched
+    PlanMove _lastMove = PlanMove::None;
+    float _searchMargin = 0;  // the closest approach the last search foresaw
     int _planStack = 0;
     bool _planLanding = false;
     float _planSpeed = 0;

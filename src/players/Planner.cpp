@@ -41,6 +41,9 @@ constexpr float kFloorWeight = 0.7f;
 constexpr float kDeathPad = 0.06f;  // the kill zone counts a little less than a cloud: it is seen
 // at the end of the horizon a sinking bird must still be catchable
 constexpr float kCatchSlack = 0.15f;
+// a way it already follows is kept unless another is worth this much more (a couple of taps, or a
+// fortieth of a unit further from trouble): a search that finds nothing better stops early
+constexpr float kKeepBonus = 0.1f;
 
 struct Interval {
     float y0, y1;
@@ -197,6 +200,7 @@ struct Buffers {
         PlanMove move;
     };
     std::vector<Trace> trace;
+    std::vector<std::uint32_t> cagesAhead;  // the caged birds a way may still free from each step on
 };
 
 // A bird that falls after a drop lands on its stack: the sink ends and it holds its height as after a
@@ -370,20 +374,22 @@ void Schedule(int tenths, std::vector<Move>& moves, std::vector<int>& steps) {
     }
 }
 
-}  // namespace
+// The search's set-up, shared by a plan and a walk along a given way: the course in reach, its
+// schedule of moves, and the way as it starts.
+struct Setup {
+    int tenths;
+    Node root;
+};
 
-PlanResult Plan(const PlanWorld& w) {
-    const int tenths = std::clamp(static_cast<int>(w.horizon / (R::kFrame * kFramesPerTenth)), kMinTenths, kMaxTenths);
-    static Buffers buffers;
-    buffers.clouds = w.clouds;
-    std::sort(buffers.clouds.begin(), buffers.clouds.end(),
-              [](const PlanWorld::Box& a, const PlanWorld::Box& b) { return a.x0 < b.x0; });
-    Schedule(tenths, buffers.moves, buffers.steps);
-    const Course course(w, buffers.clouds, buffers.steps, buffers.start, buffers.items);
-    const std::vector<Move>& schedule = buffers.moves;
-    const int moves = static_cast<int>(schedule.size());
+Setup Prepare(const PlanWorld& w, Buffers& b) {
+    Setup out{};
+    out.tenths = std::clamp(static_cast<int>(w.horizon / (R::kFrame * kFramesPerTenth)), kMinTenths, kMaxTenths);
+    b.clouds = w.clouds;
+    std::sort(b.clouds.begin(), b.clouds.end(),
+              [](const PlanWorld::Box& a, const PlanWorld::Box& c) { return a.x0 < c.x0; });
+    Schedule(out.tenths, b.moves, b.steps);
 
-    Node root{};
+    Node& root = out.root;
     Sim& r = root.s[0];
     r.y = w.birdY;
     r.vy = w.mode == PlanWorld::Mode::Fall ? w.birdVy : 0;
@@ -401,101 +407,266 @@ PlanResult Plan(const PlanWorld& w) {
     root.margin = kMarginCap;
     root.lastCall = -10;
     root.first = PlanMove::None;
+    return out;
+}
+
+// The caged birds a way may still free from each step on (bit c: the world's cage c).
+void CagesAhead(const Course& course, size_t steps, std::vector<std::uint32_t>& ahead) {
+    ahead.assign(steps + 1, 0);
+    for (size_t i = steps; i-- > 0;) {
+        std::uint32_t bits = ahead[i + 1];
+        for (const Interval* it = course.begin(i); it != course.end(i); ++it) {
+            if (it->kind & kCage) bits |= 1u << static_cast<unsigned>(it->y0);
+        }
+        ahead[i] = bits;
+    }
+}
+
+// The most a way can still be worth: its closest approach only comes closer and its taps only grow,
+// so at best it frees every caged bird still ahead.
+float Bound(const Node& n, std::uint32_t cagesAhead) {
+    return n.score + kCageWorth * static_cast<float>(Bits(cagesAhead & ~n.cages));
+}
+
+enum class Outcome { NotAllowed, Died, Lives };
+
+// The two ways of a way are the same bird.
+bool Same(const Sim& a, const Sim& b) {
+    if (a.y != b.y || a.vy != b.vy || a.timer != b.timer || a.cameraY != b.cameraY || a.landY != b.landY ||
+        a.flying != b.flying || a.stack != b.stack || a.mode != b.mode || a.landing != b.landing || a.canUp != b.canUp) {
+        return false;
+    }
+    for (int i = 0; i < a.flying; ++i) {
+        if (a.settles[i] != b.settles[i]) return false;
+    }
+    return true;
+}
+
+// Move `m` of the search for the way `n` (a copy of the way before): the tap `move`, then the bird's
+// motion through the move's steps, on both ways. When it dies, `diedAt` is the last frame it lived to.
+Outcome Advance(Node& n, PlanMove move, int m, const Move& mv, size_t firstStep, const PlanWorld& w,
+                const Course& course, int& diedAt) {
+    n.move = move;
+    Sim& early = n.s[0];
+    if (move == PlanMove::Call) {
+        if (early.flying >= kMaxFlying || n.s[1].flying >= kMaxFlying || m - n.lastCall < 1 ||
+            (early.landing && early.stack > 0)) {
+            return Outcome::NotAllowed;
+        }
+        early.settles[early.flying++] = w.callSoonest;
+        n.s[1].settles[n.s[1].flying++] = w.callLatest;
+        n.lastCall = static_cast<std::int16_t>(m);
+        ++n.taps;
+    } else if (move == PlanMove::Uncall) {
+        if (!w.mayDrop || early.landing || early.mode != PlanWorld::Mode::Stay || n.s[1].landing ||
+            n.s[1].mode != PlanWorld::Mode::Stay) {
+            return Outcome::NotAllowed;
+        }
+        for (int i = 0; i < 2; ++i) {
+            Sim& s = n.s[i];
+            s.mode = PlanWorld::Mode::Fall;
+            s.vy = 0;
+            // with no stack it only starts the sink. It lands on the next bird; with none left, on
+            // the next to settle, which may lift it or only catch it: a way must live with either
+            if (s.stack == 0) continue;
+            s.landing = s.stack >= 2 || i == 1;
+            s.landY = s.stack >= 2 ? s.y - R::kLandBelow : -1e9f;
+            --s.stack;
+        }
+        ++n.drops;
+        ++n.taps;
+    }
+    if (m == 0) n.first = move;
+    const int stepsPerTenth = kFramesPerTenth / mv.stepFrames;
+    const int stepCount = mv.tenths * stepsPerTenth;
+    for (int k = 0; k < stepCount; ++k) {
+        const size_t step = firstStep + static_cast<size_t>(k);
+        bool alive;
+        if (Same(n.s[0], n.s[1])) {
+            // no call on its way, or none that settles otherwise the one way than the other: one
+            // step does for both
+            alive = Step(n.s[1], n, course, step, mv.stepFrames);
+            n.s[0] = n.s[1];
+        } else {
+            const std::uint32_t cages = n.cages;
+            alive = Step(n.s[1], n, course, step, mv.stepFrames);
+            const std::uint32_t lateCages = n.cages;
+            n.cages = cages;
+            alive = Step(n.s[0], n, course, step, mv.stepFrames) && alive;
+            n.cages &= lateCages | cages;  // a caged bird counts when both ways free it
+        }
+        if (!alive) {
+            diedAt = mv.tenth * kFramesPerTenth + (k + 1) * mv.stepFrames - 1;
+            return Outcome::Died;
+        }
+        if ((k + 1) % stepsPerTenth == 0) {
+            n.seen[(k + 1) / stepsPerTenth - 1] = {std::min(n.s[0].y, n.s[1].y), std::max(n.s[0].y, n.s[1].y),
+                                                   {n.s[0].mode, n.s[1].mode}};
+        }
+    }
+    n.score = Score(n);
+    return Outcome::Lives;
+}
+
+// The move `move` a way makes at the move `mv` of the search, and what is foreseen at the end of each
+// of its tenths, into the way's plan.
+void Note(PlanResult& r, const Move& mv, PlanMove move, const Foreseen (&seen)[kMaxTenthsPerMove]) {
+    for (int i = 0; i < mv.tenths; ++i) {
+        const int tenth = mv.tenth + i;
+        r.moves[tenth] = i == 0 ? move : PlanMove::None;
+        r.yLow[tenth] = seen[i].yLow;
+        r.yHigh[tenth] = seen[i].yHigh;
+        r.mode[0][tenth] = seen[i].mode[0];
+        r.mode[1][tenth] = seen[i].mode[1];
+    }
+}
+
+// At the end of the horizon a bird still sinking must be catchable before the kill zone.
+void CatchAtEnd(Node& n, const PlanWorld& w) {
+    for (const Sim& s : n.s) {
+        if (s.mode != PlanWorld::Mode::Fall) continue;
+        const float t = w.callLatest + kCatchSlack;
+        const float y = s.y + s.vy * t - 0.5f * R::kGravity * t * t;
+        const float kill = R::kCameraLow - R::kKillBelowCamera;
+        if (y < kill + 0.3f) n.margin = std::min(n.margin, y - kill - 0.3f);
+    }
+    n.score = Score(n);
+}
+
+// The way that taps `taps[t]` at tenth t (none past `count`) from the set-up's start, as the search
+// would step it, for its first `moveCount` moves: a tap that cannot be made where it falls is left
+// out, and where a move spans several tenths it makes the first of their taps. Fills `out` with its
+// moves, foreseen states and closest approach for each tenth it lives through (safe when it lives to
+// the end of the horizon) and `end` with the way where it stops; false when it dies.
+bool Walk(const PlanWorld& w, const Setup& setup, const Buffers& b, const Course& course, const PlanMove* taps,
+          int count, int moveCount, PlanResult& out, Node& end) {
+    Node& n = end;
+    n = setup.root;
+    size_t firstStep = 0;
+    out = PlanResult{};
+    for (int m = 0; m < moveCount; ++m) {
+        const Move& mv = b.moves[static_cast<size_t>(m)];
+        PlanMove move = PlanMove::None;
+        for (int t = mv.tenth; t < mv.tenth + mv.tenths && t < count && move == PlanMove::None; ++t) move = taps[t];
+        int diedAt = 0;
+        const Node before = n;
+        Outcome o = Advance(n, move, m, mv, firstStep, w, course, diedAt);
+        if (o == Outcome::NotAllowed) {
+            n = before;
+            o = Advance(n, PlanMove::None, m, mv, firstStep, w, course, diedAt);
+        }
+        if (o == Outcome::Died) {
+            out.move = n.first;
+            out.lived = static_cast<float>(diedAt) * R::kFrame;
+            return false;
+        }
+        Note(out, mv, n.move, n.seen);
+        for (int i = 0; i < mv.tenths; ++i) out.closest[mv.tenth + i] = n.margin;
+        firstStep += static_cast<size_t>(mv.tenths * kFramesPerTenth / mv.stepFrames);
+    }
+    out.move = n.first;
+    if (moveCount < static_cast<int>(b.moves.size())) return true;
+    CatchAtEnd(n, w);
+    out.margin = n.margin;
+    out.safe = true;
+    out.lived = w.horizon;
+    out.steps = setup.tenths;
+    return true;
+}
+
+Buffers& Memory() {
+    static Buffers buffers;
+    return buffers;
+}
+
+}  // namespace
+
+PlanResult Follow(const PlanWorld& w, const PlanResult& last, int from) {
+    Buffers& b = Memory();
+    const Setup setup = Prepare(w, b);
+    const Course course(w, b.clouds, b.steps, b.start, b.items);
+    const int start = std::clamp(from, 0, last.steps);
+    PlanResult out;
+    Node end;
+    Walk(w, setup, b, course, last.moves + start, last.steps - start, static_cast<int>(b.moves.size()), out, end);
+    return out;
+}
+
+PlanResult Plan(const PlanWorld& w, const PlanResult* keep, int from) {
+    Buffers& buffers = Memory();
+    const Setup setup = Prepare(w, buffers);
+    const Course course(w, buffers.clouds, buffers.steps, buffers.start, buffers.items);
+    const std::vector<Move>& schedule = buffers.moves;
+    const int moves = static_cast<int>(schedule.size());
+
+    // the way it follows, foreseen anew: what a way must beat by kKeepBonus to be taken instead
+    PlanResult kept, prefix;
+    bool keeps = false;
+    float keepScore = -1e9f;
+    Node start = setup.root;
+    int firstMove = 0;     // the first move it searches: the way it keeps makes those before
+    size_t firstStep = 0;  // the move's first step
+    if (keep) {
+        Node end;
+        keeps = Walk(w, setup, buffers, course, keep->moves, keep->steps, moves, kept, end) && kept.safe;
+        if (keeps) {
+            keepScore = end.score;
+            CagesAhead(course, buffers.steps.size(), buffers.cagesAhead);
+        }
+        while (firstMove < moves && schedule[static_cast<size_t>(firstMove)].tenth < from) ++firstMove;
+        if (firstMove >= moves || !Walk(w, setup, buffers, course, keep->moves, keep->steps, firstMove, prefix, start)) {
+            firstMove = 0;
+            start = setup.root;
+        }
+        for (int m = 0; m < firstMove; ++m) {
+            const Move& mv = schedule[static_cast<size_t>(m)];
+            firstStep += static_cast<size_t>(mv.tenths * kFramesPerTenth / mv.stepFrames);
+        }
+    }
 
     std::vector<Node>& beam = buffers.beam;
     std::vector<Node>& next = buffers.next;
     std::vector<Buffers::Rank>& ranks = buffers.ranks;
-    beam.assign(1, root);
+    beam.assign(1, start);
     next.clear();
     const size_t kBeam = static_cast<size_t>(std::clamp(w.beam, 1, 10000));
     buffers.trace.resize(static_cast<size_t>(moves) * kBeam);
-    Node longest = root;  // the way that lived longest, for when none lives to the end
+    Node longest = start;  // the way that lived longest, for when none lives to the end
     int longestFrames = -1;
     bool reachedEnd = false;
 
-    size_t firstStep = 0;  // the move's first step
-    for (int m = 0; m < moves; ++m) {
+    for (int m = firstMove; m < moves; ++m) {
         const Move& mv = schedule[static_cast<size_t>(m)];
-        const int stepsPerTenth = kFramesPerTenth / mv.stepFrames;
         next.clear();
         for (size_t pi = 0; pi < beam.size(); ++pi) {
-            const Node& parent = beam[pi];
             for (PlanMove move : {PlanMove::None, PlanMove::Call, PlanMove::Uncall}) {
                 // made in place at the end of the next beam, and taken back when it dies
-                next.push_back(parent);
+                next.push_back(beam[pi]);
                 Node& n = next.back();
                 n.parent = static_cast<std::int16_t>(pi);
-                n.move = move;
-                Sim& early = n.s[0];
-                if (move == PlanMove::Call) {
-                    if (early.flying >= kMaxFlying || n.s[1].flying >= kMaxFlying || m - n.lastCall < 1 ||
-                        (early.landing && early.stack > 0)) {
-                        next.pop_back();
-                        continue;
-                    }
-                    early.settles[early.flying++] = w.callSoonest;
-                    n.s[1].settles[n.s[1].flying++] = w.callLatest;
-                    n.lastCall = static_cast<std::int16_t>(m);
-                    ++n.taps;
-                } else if (move == PlanMove::Uncall) {
-                    if (!w.mayDrop || early.landing || early.mode != PlanWorld::Mode::Stay ||
-                        n.s[1].landing || n.s[1].mode != PlanWorld::Mode::Stay) {
-                        next.pop_back();
-                        continue;
-                    }
-                    for (int i = 0; i < 2; ++i) {
-                        Sim& s = n.s[i];
-                        s.mode = PlanWorld::Mode::Fall;
-                        s.vy = 0;
-                        // with no stack it only starts the sink. It lands on the next bird; with none
-                        // left, on the next to settle, which may lift it or only catch it: a way
-                        // must live with either
-                        if (s.stack == 0) continue;
-                        s.landing = s.stack >= 2 || i == 1;
-                        s.landY = s.stack >= 2 ? s.y - R::kLandBelow : -1e9f;
-                        --s.stack;
-                    }
-                    ++n.drops;
-                    ++n.taps;
+                int diedAt = 0;
+                const Outcome o = Advance(n, move, m, mv, firstStep, w, course, diedAt);
+                if (o == Outcome::Died && diedAt > longestFrames) {
+                    longestFrames = diedAt;
+                    longest = n;
                 }
-                if (m == 0) n.first = move;
-                bool alive = true;
-                const int stepCount = mv.tenths * stepsPerTenth;
-                for (int k = 0; k < stepCount && alive; ++k) {
-                    const size_t step = firstStep + static_cast<size_t>(k);
-                    const std::uint32_t cages = n.cages;
-                    alive = Step(n.s[1], n, course, step, mv.stepFrames);
-                    const std::uint32_t lateCages = n.cages;
-                    n.cages = cages;
-                    alive = Step(n.s[0], n, course, step, mv.stepFrames) && alive;
-                    n.cages &= lateCages | cages;  // a caged bird counts when both ways free it
-                    const int frame = mv.tenth * kFramesPerTenth + (k + 1) * mv.stepFrames - 1;
-                    if (!alive && frame > longestFrames) {
-                        longestFrames = frame;
-                        longest = n;
-                    }
-                    if ((k + 1) % stepsPerTenth == 0) {
-                        n.seen[(k + 1) / stepsPerTenth - 1] = {std::min(n.s[0].y, n.s[1].y),
-                                                               std::max(n.s[0].y, n.s[1].y),
-                                                               {n.s[0].mode, n.s[1].mode}};
-                    }
-                }
-                if (!alive) {
-                    next.pop_back();
-                    continue;
-                }
-                n.score = Score(n);
+                if (o != Outcome::Lives) next.pop_back();
             }
         }
-        firstStep += static_cast<size_t>(mv.tenths * stepsPerTenth);
+        firstStep += static_cast<size_t>(mv.tenths * kFramesPerTenth / mv.stepFrames);
         if (next.empty()) {
             beam.clear();
             break;
         }
-        // one way per state, the best; then the best ways
+        // one way per state, the best; then the best ways; none that cannot beat the way it keeps
         ranks.clear();
         for (size_t i = 0; i < next.size(); ++i) {
+            if (keeps && Bound(next[i], buffers.cagesAhead[firstStep]) <= keepScore + kKeepBonus) continue;
             ranks.push_back({Key(next[i].s), next[i].score, static_cast<std::uint32_t>(i)});
+        }
+        if (ranks.empty()) {
+            beam.clear();
+            break;
         }
         std::sort(ranks.begin(), ranks.end(), [](const Buffers::Rank& a, const Buffers::Rank& b) {
             if (a.key != b.key) return a.key < b.key;
@@ -521,43 +692,30 @@ PlanResult Plan(const PlanWorld& w) {
         }
         if (m == moves - 1) {
             reachedEnd = true;
-            // a bird still sinking at the end must be catchable before the kill zone
-            for (Node& n : beam) {
-                for (const Sim& s : n.s) {
-                    if (s.mode != PlanWorld::Mode::Fall) continue;
-                    const float t = w.callLatest + kCatchSlack;
-                    const float y = s.y + s.vy * t - 0.5f * R::kGravity * t * t;
-                    const float kill = R::kCameraLow - R::kKillBelowCamera;
-                    if (y < kill + 0.3f) n.margin = std::min(n.margin, y - kill - 0.3f);
-                }
-                n.score = Score(n);
-            }
+            for (Node& n : beam) CatchAtEnd(n, w);
         }
     }
 
-    PlanResult result;
-    if (reachedEnd && !beam.empty()) {
-        const Node* best = &beam.front();
+    const Node* best = nullptr;
+    if (reachedEnd) {
         for (const Node& n : beam) {
-            if (n.score > best->score) best = &n;
+            if (!best || n.score > best->score) best = &n;
         }
+    }
+    if (keeps && (!best || best->score <= keepScore + kKeepBonus)) return kept;
+    PlanResult result = firstMove > 0 ? prefix : PlanResult{};
+    if (best) {
         result.move = best->first;
         result.margin = best->margin;
         result.safe = true;
         result.lived = w.horizon;
-        result.steps = tenths;
+        result.steps = setup.tenths;
+        // the moves it keeps (in `result` already), then those it found
         size_t at = static_cast<size_t>(best - beam.data());
-        for (int m = moves - 1; m >= 0; --m) {
+        for (int m = moves - 1; m >= firstMove; --m) {
             const Move& mv = schedule[static_cast<size_t>(m)];
             const Buffers::Trace& t = buffers.trace[static_cast<size_t>(m) * kBeam + at];
-            for (int i = 0; i < mv.tenths; ++i) {
-                const int tenth = mv.tenth + i;
-                result.moves[tenth] = i == 0 ? t.move : PlanMove::None;
-                result.yLow[tenth] = t.seen[i].yLow;
-                result.yHigh[tenth] = t.seen[i].yHigh;
-                result.mode[0][tenth] = t.seen[i].mode[0];
-                result.mode[1][tenth] = t.seen[i].mode[1];
-            }
+            Note(result, mv, t.move, t.seen);
             at = static_cast<size_t>(t.parent);
         }
     }

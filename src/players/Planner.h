@@ -66,6 +66,8 @@ struct PlanResult {
     float yLow[kMaxSteps] = {};
     float yHigh[kMaxSteps] = {};
     PlanWorld::Mode mode[2][kMaxSteps] = {};
+    // Follow's: the closest approach up to the end of each tenth it lives through
+    float closest[kMaxSteps] = {};
 };
 
 // ---- the rules, world units and seconds
@@ -87,6 +89,14 @@ struct PlanRules {
     static constexpr float kFrame = 1.0f / 60.0f;
 };
 
-PlanResult Plan(const PlanWorld& world);
+// The best way for what it knows. With `keep`, a way it already follows (as Follow gives it for this
+// world), it takes another only when that one is clearly better, and drops early every way that
+// cannot be: when nothing new has turned up the search ends soon. With `from` as well, the way makes
+// the moves of `keep` up to that tenth and searches only from there on.
+PlanResult Plan(const PlanWorld& world, const PlanResult* keep = nullptr, int from = 0);
+
+// The way `last` from its move `from` on, then no more taps to the end of the horizon, foreseen anew
+// in `world` (checked against everything it knows now): not safe when it dies on the way.
+PlanResult Follow(const PlanWorld& world, const PlanResult& last, int from);
 
 }  // namespace Pelto

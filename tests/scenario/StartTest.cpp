@@ -1,5 +1,5 @@
-// A quick start: the pictures rasterised in one start are kept in the cache folder, and a second
-// start draws the same screens without rasterising any. Damaged files and links planted in the
+// A quick start: the pictures rasterised and the lines of text drawn in one start are kept in the
+// cache folder, and a second start draws the same screens without making any. Damaged files and links planted in the
 // folder are never trusted (the pictures are made again, the same), and a folder that cannot be
 // used only means no cache.
 #include "Run.h"
@@ -25,7 +25,7 @@ constexpr const char* kShots[] = {"loading.png", "title.png"};
 
 struct Start {
     int exitCode = -1;
-    long rasterised = -1, read = -1;
+    long rasterised = -1, texts = -1, read = -1;  // SVG pictures rasterised, lines of text drawn, pictures read
     std::vector<std::string> screens;  // the shots' pixels
     std::string log;
 };
@@ -55,7 +55,10 @@ Start StartOn(const fs::path& dir, const std::string& name, const fs::path& cach
     out.log = r.err;
     for (const char* shot : kShots) out.screens.push_back(Pixels(work / shot));
     const size_t at = r.err.find("pictures: ");
-    if (at != std::string::npos) std::sscanf(r.err.c_str() + at, "pictures: %ld rasterised, %ld read", &out.rasterised, &out.read);
+    if (at != std::string::npos) {
+        std::sscanf(r.err.c_str() + at, "pictures: %ld rasterised, %ld lines of text drawn, %ld read", &out.rasterised,
+                    &out.texts, &out.read);
+    }
     return out;
 }
 
@@ -77,14 +80,17 @@ TEST(Start, ASecondStartDrawsTheSameScreensWithoutRasterisingAPicture) {
     const Start first = StartOn(dir, "first", cache);
     ASSERT_EQ(first.exitCode, 0) << first.log;
     ASSERT_GT(first.rasterised, 5) << first.log;
+    ASSERT_GT(first.texts, 5) << first.log;
     EXPECT_EQ(first.read, 0);
     for (const std::string& screen : first.screens) ASSERT_FALSE(screen.empty()) << "a shot is missing";
-    EXPECT_EQ(static_cast<long>(Pictures(cache).size()), first.rasterised);
+    const long made = first.rasterised + first.texts;
+    EXPECT_EQ(static_cast<long>(Pictures(cache).size()), made);
 
     const Start second = StartOn(dir, "second", cache);
     ASSERT_EQ(second.exitCode, 0) << second.log;
     EXPECT_EQ(second.rasterised, 0) << second.log;
-    EXPECT_EQ(second.read, first.rasterised);
+    EXPECT_EQ(second.texts, 0) << second.log;
+    EXPECT_EQ(second.read, made);
     for (size_t i = 0; i < first.screens.size(); ++i) EXPECT_TRUE(second.screens[i] == first.screens[i]) << kShots[i];
 
     // Every file damaged one way or another: none is trusted, every picture is made again, the same.
@@ -101,9 +107,11 @@ TEST(Start, ASecondStartDrawsTheSameScreensWithoutRasterisingAPicture) {
     const Start damaged = StartOn(dir, "damaged", cache);
     ASSERT_EQ(damaged.exitCode, 0) << damaged.log;
     EXPECT_EQ(damaged.rasterised, first.rasterised) << damaged.log;
+    EXPECT_EQ(damaged.texts, first.texts) << damaged.log;
     EXPECT_EQ(damaged.read, 0);
     for (size_t i = 0; i < first.screens.size(); ++i) EXPECT_TRUE(damaged.screens[i] == first.screens[i]) << kShots[i];
-    EXPECT_EQ(StartOn(dir, "mended", cache).rasterised, 0) << "the damaged files were replaced";
+    const Start mended = StartOn(dir, "mended", cache);
+    EXPECT_EQ(mended.rasterised + mended.texts, 0) << "the damaged files were replaced";
 
     // Every picture a link to a file outside: not read, not written through, replaced by a file.
     const fs::path outside = dir / "outside.pixels";
@@ -116,6 +124,7 @@ TEST(Start, ASecondStartDrawsTheSameScreensWithoutRasterisingAPicture) {
     const Start linked = StartOn(dir, "linked", cache);
     ASSERT_EQ(linked.exitCode, 0) << linked.log;
     EXPECT_EQ(linked.rasterised, first.rasterised);
+    EXPECT_EQ(linked.texts, first.texts);
     EXPECT_EQ(Slurp(outside), kept) << "the file behind the links is untouched";
     for (const fs::path& file : Pictures(cache)) EXPECT_FALSE(fs::is_symlink(file)) << file;
     for (size_t i = 0; i < first.screens.size(); ++i) EXPECT_TRUE(linked.screens[i] == first.screens[i]) << kShots[i];

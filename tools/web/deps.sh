@@ -15,6 +15,9 @@ jobs="${FLOCKUP_JOBS:-6}"
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
+# shellcheck source=tools/debian-source.sh
+. "$here/../debian-source.sh"
+
 say() { echo "web deps: $*" >&2; }
 
 # Source package and the installed binary package whose version it must match.
@@ -35,19 +38,8 @@ installed_version() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || t
 emver="$(installed_version emscripten)"
 key_text="emscripten=$emver"
 declare -A version
-for line in "${sources[@]}"; do
-  read -r src bin <<<"$line"
-  v="$(installed_version "$bin")"
-  version[$src]="$v"
-  key_text+=" $src=${v:-any}"
-done
-key_text+=" script=$(sha256sum "$0" | cut -c1-16)"
-key="$(printf '%s' "$key_text" | sha256sum | cut -c1-12)"
-prefix="$cache/wasm-$key"
-# One build at a time: a second run waits for the first and then takes what it built.
-mkdir -p "$cache"
-exec 9>"$cache/wasm.lock"
-flock 9
+debian_source_versions
+debian_source_prefix "$cache" wasm "$0"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -58,8 +50,6 @@ work="$cache/wasm-work-$key"
 rm -rf "$work"
 mkdir -p "$work/src"
 
-# shellcheck source=tools/debian-source.sh
-. "$here/../debian-source.sh"
 debian_source_setup "$cache/apt" "$work/apt-update.log" || exit 1
 fetch() { debian_source_fetch "$cache/apt" "$1" "${version[$1]}" "$work/src/$1" || exit 1; }
 

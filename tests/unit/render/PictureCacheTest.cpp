@@ -101,6 +101,15 @@ TEST_F(PictureCacheTest, APictureKeptIsReadBackExactlyAndOnlyForItsOwnKey) {
         EXPECT_NE(PictureCache::FileOf(other), PictureCache::FileOf(key));
         EXPECT_EQ(PictureCache::Read(other), nullptr);
     }
+    // Rows with a gap between them (as a line of text's picture has) read back without it; a key
+    // without a size takes the picture's own.
+    std::vector<std::uint32_t> padded(static_cast<size_t>(40 + 3) * 21);
+    for (size_t i = 0; i < padded.size(); ++i) padded[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    SDL_Surface* gappy = SDL_CreateRGBSurfaceWithFormatFrom(padded.data(), 40, 21, 32, (40 + 3) * 4, SDL_PIXELFORMAT_ARGB8888);
+    const auto text = KeyFor("a line of text", 0, 0);
+    PictureCache::Write(text, gappy, "notes");
+    EXPECT_TRUE(ReadsBack(text, gappy, "notes"));
+    SDL_FreeSurface(gappy);
     // A surface that is not of the key's size is not kept.
     PictureCache::Write(KeyFor("<svg>three</svg>", 10, 10), kept);
     EXPECT_FALSE(fs::exists(PictureCache::FileOf(KeyFor("<svg>three</svg>", 10, 10))));

@@ -175,6 +175,107 @@ TEST(Planner, AWallFarAheadIsAsDeadlyAsANearOne) {
     }
 }
 
+// Whether any tenth of the way `r` has the bird on the forward ray of the cloud `b`.
+bool MeetsCloud(const PlanWorld& w, const Pelto::PlanResult& r, const PlanWorld::Box& b) {
+    for (int t = 0; t < r.steps; ++t) {
+        const float x = w.birdX + w.speed * 0.1f * static_cast<float>(t + 1);
+        if (b.x0 > x + Pelto::PlanRules::kRayAhead || b.x1 < x) continue;
+        if (!(r.yHigh[t] < b.y0 || r.yLow[t] > b.y1)) return true;
+    }
+    return false;
+}
+
+void ExpectSameWay(const Pelto::PlanResult& a, const Pelto::PlanResult& b) {
+    ASSERT_EQ(a.safe, b.safe);
+    ASSERT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.margin, b.margin);
+    for (int t = 0; t < a.steps; ++t) {
+        EXPECT_EQ(a.moves[t], b.moves[t]) << t;
+        EXPECT_EQ(a.yLow[t], b.yLow[t]) << t;
+        EXPECT_EQ(a.yHigh[t], b.yHigh[t]) << t;
+        EXPECT_EQ(a.mode[0][t], b.mode[0][t]) << t;
+        EXPECT_EQ(a.mode[1][t], b.mode[1][t]) << t;
+    }
+}
+
+TEST(PlannerKeepsItsWay, WithNothingNewTheWayItKeepsIsTheWayASearchFinds) {
+    // A way followed again in the world it was made for is foreseen as the search foresaw it, and a
+    // search that starts from it gives it back: nothing new, nothing better.
+    PlanWorld w = Calm();
+    w.horizon = 8.0f;
+    w.clouds = {Cloud(4.0f, 6.0f), Cloud(8.0f, 2.0f), Cloud(11.0f, 7.0f)};
+    w.cages = {{6.0f, 3.5f}};
+    const Pelto::PlanResult r = Plan(w);
+    ASSERT_TRUE(r.safe);
+    const Pelto::PlanResult rest = Pelto::Follow(w, r, 0);
+    ExpectSameWay(rest, r);
+    ExpectSameWay(Plan(w, &rest), r);
+    ExpectSameWay(Plan(w, &rest, 30), r);
+    // the same way a tenth later, as the bird holds its height until its first tap
+    ASSERT_EQ(r.moves[0], PlanMove::None);
+    PlanWorld later = w;
+    later.birdX += later.speed * 0.1f;
+    later.timer -= 0.1f;
+    const Pelto::PlanResult moved = Pelto::Follow(later, r, 1);
+    ASSERT_TRUE(moved.safe);
+    for (int t = 0; t + 1 < r.steps; ++t) EXPECT_EQ(moved.moves[t], r.moves[t + 1]) << t;
+}
+
+TEST(PlannerKeepsItsWay, AWayItKeepsNeverRunsThroughACloudThatCameIntoViewSince) {
+    // The bird's plan on a calm course is to hold and sink; then a cloud comes into view across
+    // that way, near or far. The rest of the plan, foreseen anew, dies there, and no search that
+    // starts from it, from now or only from a later tenth, gives a way through the cloud: a way
+    // round it, or none (when the tenth it searches from is too late to get round).
+    struct Case {
+        float x, y;
+        int from;  // the tenth it searches from
+        bool wayRound;
+    };
+    for (const Case c : {Case{3.0f, 5.0f, 0, true}, Case{5.0f, 4.5f, 0, true}, Case{7.0f, 3.0f, 0, true},
+                         Case{7.0f, 3.0f, 30, true}, Case{7.5f, 1.5f, 20, true}, Case{7.5f, 1.5f, 40, false}}) {
+        PlanWorld w = Calm();
+        w.horizon = 8.0f;
+        w.mayDrop = false;
+        const Pelto::PlanResult before = Plan(w);
+        ASSERT_TRUE(before.safe);
+        w.clouds = {Cloud(c.x, c.y)};
+        const Pelto::PlanResult rest = Pelto::Follow(w, before, 0);
+        if (rest.safe) {
+            EXPECT_FALSE(MeetsCloud(w, rest, w.clouds[0])) << c.x << ", " << c.y;
+        }
+        const Pelto::PlanResult r = Plan(w, &rest, c.from);
+        ASSERT_EQ(r.safe, c.wayRound) << c.x << ", " << c.y << " from " << c.from;
+        if (!r.safe) continue;
+        EXPECT_FALSE(MeetsCloud(w, r, w.clouds[0])) << "cloud at " << c.x << ", " << c.y << " from " << c.from;
+        // the tenths before `from` are the rest's, as far as it lived
+        for (int t = 0; t < c.from && t < static_cast<int>(rest.lived * 10) - 1; ++t) {
+            EXPECT_EQ(r.moves[t], rest.moves[t]) << t;
+        }
+    }
+}
+
+TEST(PlannerKeepsItsWay, AWayItKeepsGivesWayOnlyToAClearlyBetterOne) {
+    PlanWorld w = Calm();
+    w.horizon = 8.0f;
+    w.mayDrop = false;
+    // a tap the calm course does not need: kept, a tap is not worth thinking over
+    Pelto::PlanResult tapped = Plan(w);
+    ASSERT_TRUE(tapped.safe);
+    tapped.moves[0] = PlanMove::Call;
+    const Pelto::PlanResult kept = Pelto::Follow(w, tapped, 0);
+    ASSERT_TRUE(kept.safe);
+    EXPECT_EQ(Plan(w, &kept).move, PlanMove::Call);
+    EXPECT_EQ(Plan(w).move, PlanMove::None);
+    // a way that passes close under a cloud, when another keeps well clear of it: it takes the other
+    w.clouds = {Cloud(4.0f, 6.9f)};
+    const Pelto::PlanResult close = Pelto::Follow(w, tapped, 0);
+    ASSERT_TRUE(close.safe);
+    ASSERT_LT(close.margin, 0.5f);
+    const Pelto::PlanResult r = Plan(w, &close);
+    ASSERT_TRUE(r.safe);
+    EXPECT_GT(r.margin, close.margin + 0.1f);
+}
+
 TEST(AutoPlayerSettle, ABirdSettlesWithinThreeUnitsOfItsNest) {
     // within 3 units horizontally it settles at its next flight step, however far below the nest is
     EXPECT_FLOAT_EQ(Pelto::AutoPlayer::SettleIn(2.0f, 5.0f, 0.0f, -20.0f, 30.0f), Pelto::PlanRules::kFrame);
