@@ -1083,13 +1083,10 @@ bool Renderer::OpenWindow(SDL_Window* window) {
 
 void Renderer::Shutdown() {
     State& s = S();
-    // What was recorded is not drawn: its pictures go now.
+    // What was recorded is not drawn: its pictures go now (and nothing is left to draw before the
+    // text pictures go).
     s.list.Begin(0, false);
-    s.drawnCommands = -1;
-    s.shownValid = false;
-    s.keepsPixels = false;
-    s.unpresented.Clear();
-    s.presentWhole = false;
+    s.drawnCommands = 0;
     DropSprites();
     DropTexts();
     s.brokenSprites.clear();
@@ -1113,6 +1110,11 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.vsync = false;
     s.stats = {};
+    s.drawnCommands = -1;
+    s.shownValid = false;
+    s.keepsPixels = false;
+    s.unpresented.Clear();
+    s.presentWhole = false;
     s.target = {1920, 1080};
     s.view = FitView(s.target);
 }
