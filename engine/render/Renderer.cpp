@@ -62,7 +62,6 @@ constexpr long kTiledPixels = 128L * 128L;
 // Columns kept of a picture whose columns are all alike, when it is at least four times as wide.
 constexpr int kStrip = 64;
 enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
-constexpr int kFontLimit = 24;
 constexpr float kMinAspect = 4.0f / 3.0f;
 constexpr float kMaxAspect = 21.0f / 9.0f;
 constexpr const char* kSystemFonts[] = {
@@ -182,6 +181,17 @@ bool FullRedrawAsked() {
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+// A font file opened once, at the pixel size it was last set to.
+struct SizedFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+    void Close() {
+        if (font) TTF_CloseFont(font);
+        font = nullptr;
+        size = 0;
+    }
+};
+
 struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreen = nullptr;
@@ -208,12 +218,14 @@ struct State {
     };
     std::vector<Raster> rasters;
     long rasterBytes = 0;
-    std::map<int, TTF_Font*> fonts;
+    // One font per file, set to the pixel size asked for each time (a font per size would hold its
+    // own copy of the file's tables).
+    SizedFont fonts;
     std::string fontFile;
     bool fontSearched = false;
     std::set<std::string> brokenFonts;  // font files that could not be used: not tried again (kept for the process)
     bool fontProven = false;            // the font in use has drawn a text
-    std::map<int, TTF_Font*> fallbackFonts;
+    SizedFont fallbackFonts;
     std::vector<std::string> fallbackCandidates = kFallbackFonts;
     std::string fallbackFile;
     bool fallbackSearched = false;
@@ -713,8 +725,7 @@ const std::string& FontFile() {
 void GiveUpFont(std::string file, const std::string& reason) {  // a copy: often the name in use
     State& s = S();
     s.brokenFonts.insert(file);
-    for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
-    s.fonts.clear();
+    s.fonts.Close();
     DropTexts();
     s.fontSearched = false;
     s.fontFile.clear();
@@ -742,24 +753,25 @@ const std::string& FallbackFontFile() {
     return s.fallbackFile;
 }
 
-TTF_Font* OpenSized(std::map<int, TTF_Font*>& fonts, const std::string& file, int pixelSize) {
+TTF_Font* OpenSized(SizedFont& sized, const std::string& file, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
-    if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
-    if (!EnsureTtf() || file.empty()) return nullptr;
-    if (static_cast<int>(fonts.size()) >= kFontLimit) {
-        // Fonts only make new text pictures; the pictures themselves stay.
-        for (auto& [size, font] : fonts) TTF_CloseFont(font);
-        fonts.clear();
+    if (!sized.font) {
+        if (!EnsureTtf() || file.empty()) return nullptr;
+        sized.font = TTF_OpenFont(file.c_str(), pixelSize);
+        if (!sized.font) return nullptr;  // TTF_GetError() says why
+        sized.size = pixelSize;
     }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (font) fonts.emplace(pixelSize, font);
-    return font;  // null: TTF_GetError() says why
+    if (sized.size != pixelSize) {
+        // Opening at a size sets it the same way: the letters come out alike.
+        if (TTF_SetFontSize(sized.font, pixelSize) != 0) return nullptr;
+        sized.size = pixelSize;
+    }
+    return sized.font;
 }
 
 TTF_Font* Font(int pixelSize) {
     if (!EnsureTtf()) return nullptr;
     State& s = S();
-    if (auto it = s.fonts.find(std::max(pixelSize, 1)); it != s.fonts.end()) return it->second;
     const std::string& file = FontFile();
     if (file.empty()) return nullptr;
     if (TTF_Font* font = OpenSized(s.fonts, file, pixelSize)) return font;
@@ -1091,10 +1103,8 @@ void Renderer::Shutdown() {
     DropTexts();
     s.brokenSprites.clear();
     s.fontHashes.clear();
-    for (auto& [size, font] : s.fonts) TTF_CloseFont(font);
-    s.fonts.clear();
-    for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
-    s.fallbackFonts.clear();
+    s.fonts.Close();
+    s.fallbackFonts.Close();
     s.fallbackSearched = false;
     s.fallbackFile.clear();
     if (s.ttfReady) {
@@ -1844,8 +1854,7 @@ std::array<Renderer::Offset, 8> Renderer::OutlineOffsets(int outlinePixels) {
 
 void Renderer::SetFallbackFonts(std::vector<std::string> files) {
     State& s = S();
-    for (auto& [size, font] : s.fallbackFonts) TTF_CloseFont(font);
-    s.fallbackFonts.clear();
+    s.fallbackFonts.Close();
     s.fallbackCandidates = std::move(files);
     s.fallbackSearched = false;
     s.fallbackFile.clear();
