@@ -29,6 +29,7 @@ cmake -S . -B "$build" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
+  -DFLOCKUP_CLOSURE_COMPILER="$PWD/tools/web/closure/node_modules/.bin/google-closure-compiler" \
   "${launcher[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
 echo "$prefix" >"$build/.libraries"
 cmake --build "$build" -j"$jobs" --target flockup

@@ -67,8 +67,9 @@ std::filesystem::path UserDataFolder() {
 
 std::filesystem::path App::UserCacheFolder() {
 #ifdef __EMSCRIPTEN__
-    // A page's files live in memory: a cache there would only cost its writes.
-    return {};
+    // In the page's persistent storage (IndexedDB) beside the progress: a later visit reads the
+    // pictures back instead of rasterising them (engine/platform/Browser.cpp keeps it).
+    return browser::CacheFolder();
 #else
     // The XDG base directories: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
     std::filesystem::path base;
@@ -127,7 +128,9 @@ bool App::Init(const AppConfig& config, std::vector<ScriptCommand> script) {
         }
         PictureCache::Close();
     } else {
-        PictureCache::Open(_cacheDir / kPictureFolder);
+        // A page's storage is read whole into memory at each start: a smaller folder.
+        PictureCache::Open(_cacheDir / kPictureFolder,
+                           InPage() ? kPagePictureBytes : PictureCache::kDefaultBudgetBytes);
     }
 
     AssetLoader::Instance().SetRoots(AssetRoots());

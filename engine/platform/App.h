@@ -4,6 +4,7 @@
 #include "engine/platform/AppConfig.h"
 #include "engine/platform/Script.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // rasterised are kept in its kPictureFolder. Empty: no cache.
     const std::filesystem::path& cacheDir() const { return _cacheDir; }
     static constexpr const char* kPictureFolder = "pictures";
+    // The picture cache's budget in a page (natively PictureCache::kDefaultBudgetBytes).
+    static constexpr std::uint64_t kPagePictureBytes = 16ULL << 20;
     // The platform's folder for what the game keeps only to start quicker: the user's cache folder,
     // named as the data folder is; empty where there is none (a page in a browser).
     static std::filesystem::path UserCacheFolder();

@@ -7,6 +7,7 @@
 #include "engine/platform/Automation.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/Renderer.h"
 
 #include <emscripten.h>
@@ -21,11 +22,16 @@ namespace {
 // Where SDL_GetPrefPath puts the data folder in the browser.
 constexpr const char* kStorageRoot = "/libsdl";
 
+// Pictures the cache wrote are saved once this many frames have passed without another.
+constexpr int kPictureSaveFrames = 90;
+
 struct Pending {
     App* app = nullptr;
     AppConfig config;
     std::vector<ScriptCommand> script;
     bool started = false;
+    long picturesWritten = 0;  // by the picture cache, as last seen
+    int quietFrames = -1;      // frames since it last wrote one; -1: all saved
 };
 
 Pending& P() {
@@ -210,6 +216,19 @@ void TellPageEnded() {
     });
 }
 
+// New pictures of the cache go to the browser's storage once the game has stopped making them for
+// a moment (a save copies the whole storage folder; one per picture would be many).
+void SavePicturesWhenQuiet(Pending& p) {
+    const long written = PictureCache::stats().written;
+    if (written != p.picturesWritten) {
+        p.picturesWritten = written;
+        p.quietFrames = 0;
+    } else if (p.quietFrames >= 0 && ++p.quietFrames >= kPictureSaveFrames) {
+        p.quietFrames = -1;
+        Persist();
+    }
+}
+
 void OneFrame(void*) {
     Pending& p = P();
     if (!p.started) {
@@ -239,7 +258,9 @@ void OneFrame(void*) {
         p.app->Shutdown();
         emscripten_cancel_main_loop();
         TellPageEnded();
+        return;
     }
+    SavePicturesWhenQuiet(p);
 }
 
 std::string& Scratch() {
@@ -248,6 +269,8 @@ std::string& Scratch() {
 }
 
 }  // namespace
+
+std::filesystem::path CacheFolder() { return std::filesystem::path(kStorageRoot) / "cache"; }
 
 void SetAway(bool away) {
     Window::SetAway(away);

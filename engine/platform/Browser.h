@@ -7,6 +7,7 @@
 #include "engine/platform/AppConfig.h"
 #include "engine/platform/Script.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,10 @@ namespace browser {
 
 // Starts the app in the page and returns at once; the page lives on after main returns.
 int Run(App& app, const AppConfig& config, std::vector<ScriptCommand> script);
+
+// The folder of the picture cache in the page's persistent storage: read with the progress before
+// the app starts; pictures written to it are saved a moment after the last of them.
+std::filesystem::path CacheFolder();
 
 // The player has left the page or is back (the page says which): away, the run pauses and the game
 // saves.

@@ -222,6 +222,13 @@ struct State {
     Renderer::Stats stats;
     bool rastered = false;  // pictures were made since the last clear
     long sweepFrame = -1;       // the frame whose first new picture lets the older ones go
+    // After a change of size the pictures of the old size stay: a frame makes a few of the new size
+    // and draws the rest from the old ones, stretched, until none is left to make.
+    bool catchingUp = false;
+    long standInFrame = -1;  // the last frame that drew a picture of the old size in its place
+    long madeFrame = -1;     // the frame the counts below are of
+    int madeInFrame = 0;
+    long madePixels = 0;
     // Drawing only what changed (DrawList.h): the frame recorded and the one on the canvas.
     DrawList list;
     int drawnCommands = -1;   // of the current frame, those on the canvas; -1: the frame is not drawn yet
@@ -1076,13 +1083,10 @@ bool Renderer::OpenWindow(SDL_Window* window) {
 
 void Renderer::Shutdown() {
     State& s = S();
-    // What was recorded is not drawn: its pictures go now.
+    // What was recorded is not drawn: its pictures go now (and nothing is left to draw before the
+    // text pictures go).
     s.list.Begin(0, false);
-    s.drawnCommands = -1;
-    s.shownValid = false;
-    s.keepsPixels = false;
-    s.unpresented.Clear();
-    s.presentWhole = false;
+    s.drawnCommands = 0;
     DropSprites();
     DropTexts();
     s.brokenSprites.clear();
@@ -1106,6 +1110,11 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.vsync = false;
     s.stats = {};
+    s.drawnCommands = -1;
+    s.shownValid = false;
+    s.keepsPixels = false;
+    s.unpresented.Clear();
+    s.presentWhole = false;
     s.target = {1920, 1080};
     s.view = FitView(s.target);
 }
@@ -1149,7 +1158,13 @@ void Renderer::OnResize() {
     Invalidate();  // a new surface, or the same one laid out anew
     const RectF before = s.view;
     FitTarget(w, h);
-    if (before.w != s.view.w || before.h != s.view.h) DropSprites();
+    if (before.w == s.view.w && before.h == s.view.h) return;
+    // The pictures are not dropped: they stand in for the new sizes until those are made, a few a
+    // frame (making them all at once freezes the game), and then make room as any unused ones do.
+    s.turns.clear();
+    s.turnBytes = 0;
+    s.catchingUp = true;
+    s.standInFrame = s.frame;
 }
 
 void Renderer::SceneChanged() {
@@ -1201,6 +1216,8 @@ void Renderer::Clear(Color color) {
     State& s = S();
     if (!s.renderer) return;
     ++s.frame;  // a clear begins a frame: what the caches gave out before may now make room
+    // Caught up after a change of size once a few frames drew nothing of the old size.
+    if (s.catchingUp && s.frame - s.standInFrame > 2) s.catchingUp = false;
     if (s.rastered) {
         // Making pictures takes and gives back large blocks; give the free pages back to the system
         // (the C library keeps them otherwise, and the process only grows).
@@ -1559,6 +1576,39 @@ void Flush() {
 
 // ---- cached pictures
 
+namespace {
+
+// After a change of size, once this frame has made its share of new pictures (a few, or fewer
+// large ones): the same picture at another size, drawn stretched in its place this frame; null
+// when there is none, or while the frame may still make one (of `pixels` pixels).
+const Texture* StandIn(const std::string& file, int mirror, long pixels) {
+    State& s = S();
+    if (s.madeFrame != s.frame) {
+        s.madeFrame = s.frame;
+        s.madeInFrame = 0;
+        s.madePixels = 0;
+    }
+    Entry* best = nullptr;
+    const long viewPixels = static_cast<long>(s.view.w * s.view.h);
+    if (s.madeInFrame >= Renderer::kPicturesPerFrameAfterResize ||
+        s.madePixels >= static_cast<long>(Renderer::kViewPerFrameAfterResize * static_cast<float>(viewPixels))) {
+        for (auto& [key, entry] : s.sprites) {
+            if (key.mirror != mirror || !entry.texture || key.file != file) continue;
+            if (!best || entry.lastUsed > best->lastUsed) best = &entry;
+        }
+    }
+    if (!best) {
+        ++s.madeInFrame;
+        s.madePixels += pixels;
+        return nullptr;
+    }
+    Touch(*best, s.frame);
+    s.standInFrame = s.frame;
+    return best->texture.get();
+}
+
+}  // namespace
+
 const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) {
     return SpriteTexture(sprite, pixelWidth, pixelHeight, false, false);
 }
@@ -1581,6 +1631,9 @@ const Texture* Renderer::SpriteTexture(const Sprite& sprite, int pixelWidth, int
         return it->second.texture.get();
     }
     if (s.brokenSprites.count(file) != 0) return nullptr;
+    if (s.catchingUp) {
+        if (const Texture* old = StandIn(file, mirror, static_cast<long>(w) * h)) return old;
+    }
     SweepBeforeMaking();
     SDL_Surface* surface = nullptr;
     Looks looks;

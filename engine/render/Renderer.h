@@ -122,7 +122,7 @@ public:
     void SetFullRedraw(bool on);
     bool fullRedraw() const;
     // The window's drawable size changed: the view is fitted again and sprite pixels are made anew
-    // at their new sizes.
+    // at their new sizes, a few each frame; until then the old ones are drawn stretched.
     void OnResize();
     // Another scene was switched in: in the next frame the pictures the old scene drew are let go
     // before the new scene's are made (the few both draw are made again), so the two sets of
@@ -193,6 +193,11 @@ public:
     // a cache of its own: a screen of the view's pixels, at least the minimum.
     static constexpr int kTurnStepDegrees = 3;
     static constexpr long kTurnCacheMinBytes = 1L << 20;
+    // After a change of size, a frame makes at most this many sprite pictures of the new size, and
+    // none more once those it made cover this part of the view's pixels (it makes each one it needs
+    // when no picture of another size can stand in for it).
+    static constexpr int kPicturesPerFrameAfterResize = 2;
+    static constexpr float kViewPerFrameAfterResize = 0.25f;
 };
 
 }  // namespace engine

@@ -45,9 +45,9 @@ void SetupLoadingScene(engine::Scene& scene, bool debug) {
     shown.SetFillAmount(0);
 
     auto* loading = scene.CreateObject("Loading")->AddComponent<Loading>();
-    // A page looks at the load more often: its title comes within a second of the navigation (the
-    // page's own bar has already shown the download).
-    if (engine::App::InPage()) loading->m_waitTimeSecs = 0.25f;
+    // A page looks at the load often: its title comes within a second of the navigation (the page's
+    // own bar has already shown the download; the game scene's load is as short, Scenes.cpp).
+    if (engine::App::InPage()) loading->m_waitTimeSecs = kPageLoadSeconds;
     loading->m_loadingSlider = &bar;
     auto* look = bar.sceneObject().AddComponent<LoadingBarLook>();
     look->m_loading = loading;

@@ -8,6 +8,10 @@ class Scene;
 
 namespace Pelto {
 
+// In a page the game scene's load and the looks at it take this long (real seconds): the page's own
+// bar has shown the download already.
+constexpr float kPageLoadSeconds = 0.05f;
+
 void SetupLoadingScene(engine::Scene& scene, bool debug);
 // The same with this run's command line (--debug).
 void SetupLoadingScene(engine::Scene& scene);

@@ -25,7 +25,11 @@ void RegisterScenes() {
         engine::Ads::Install(engine::AdsSettings::FromConfig(engine::App::Get().config()));
     });
     world.RegisterScene(kLoadingSceneIndex, "Loading", [](engine::Scene& scene) { SetupLoadingScene(scene); });
-    world.RegisterScene(kGameSceneIndex, "Game", SetupGameScene);
+    if (engine::App::InPage()) {
+        world.RegisterScene(kGameSceneIndex, "Game", SetupGameScene, kPageLoadSeconds);
+    } else {
+        world.RegisterScene(kGameSceneIndex, "Game", SetupGameScene);
+    }
 }
 
 }  // namespace Pelto

@@ -301,9 +301,15 @@ async function sharpness(page, cdp) {
     const top = await poll(page, (w) => document.getElementById('canvas').width === w, dense.w, 5000);
     check(climbed[climbed.length - 1] === pixelRatio && !!top,
       `frames on time bring the drawing up to the screen's pixels (${climbed.map((r) => r.toFixed(2)).join(' → ')}, ${await width()} wide)`);
-    // Late: coarser at once, by as much as they are late.
+    // Late: coarser at once, by as much as they are late. The display's frames across the change
+    // (its pictures are made anew, a few a frame, the old ones drawn stretched meanwhile): printed.
+    const across = frameIntervals(page, 1500);
+    await sleep(100);
     await judge(50, at);
     at += 500;
+    const acrossMs = await across;
+    console.log(`across the change of size from ${dense.w} wide: longest frame ${Math.max(...acrossMs).toFixed(0)} ms, ` +
+      `median ${median(acrossMs).toFixed(1)} ms (${acrossMs.length} frames)`);
     const late = await ratio();
     const coarse = await poll(page, (w) => document.getElementById('canvas').width < w, dense.w, 5000);
     check(late < pixelRatio * 0.6 && !!coarse, `frames of 50 ms make it coarser at once (${late.toFixed(2)}, ${await width()} wide)`);
@@ -426,6 +432,32 @@ async function offline(context, url, server, port) {
   }, version);
   check(['flockup.wasm', 'flockup.data', 'flockup.js', 'flockup.data.js'].every((f) => kept.some((k) => k.startsWith('/' + f + '?v='))),
     `the kept files are this build's (${kept.length} of them)`);
+
+  // The pictures the game made are kept in the browser's storage (the storage folder's database)
+  // a moment after the last of them, so that the next start reads them instead of making them.
+  const keptPictures = () => page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/libsdl');
+    open.onerror = () => resolve(0);
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const keys = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => {
+          db.close();
+          resolve(keys.result.filter((k) => /^\/libsdl\/cache\/pictures\/.*\.pixels$/.test(String(k))).length);
+        };
+        keys.onerror = () => { db.close(); resolve(0); };
+      } catch {
+        db.close();
+        resolve(0);
+      }
+    };
+  }));
+  let pictures = 0;
+  for (const end = Date.now() + 10000; !pictures && Date.now() < end; await sleep(250)) pictures = await keptPictures();
+  check(pictures > 0, `the pictures made are kept in the browser's storage for the next start (${pictures} of them)`);
+  await sleep(2000); // those of this page's size too
+  await poll(page, () => !flockup.saving(), null, 5000);
 
   // a second start: from the kept files
   const served = [];

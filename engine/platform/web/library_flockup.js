@@ -5,9 +5,10 @@ mergeInto(LibraryManager.library, {
   // while the display's frames come late the drawing gets coarser, by as much as the lateness says;
   // once they have been on time for a while it goes back up a step, unless that step was too much
   // lately (each time it was, the wait before trying it again doubles). A change of size makes the
-  // game draw its pictures anew, which takes a moment: during a run (not paused) the size only goes
-  // down, and only when the frames are much too late; it goes up, and comes down by a little, between
-  // runs or under the pause panel. SDL hears of a change as a resize.
+  // game draw its pictures anew, a few a frame (the old ones stand in, stretched, meanwhile), so a
+  // run shows a moment of softer pictures: during a run (not paused) the size only goes down, and
+  // only when the frames are much too late; it goes up, and comes down by a little, between runs or
+  // under the pause panel. SDL hears of a change as a resize.
   $flockupPixels: {
     ratio: 0,
     // frame intervals, in milliseconds
@@ -16,7 +17,9 @@ mergeInto(LibraryManager.library, {
     lateMs: 21,
     muchTooLateMs: 30,
     windowFrames: 30,
-    calmBeforeUpMs: 3000,
+    // (a change of size costs no freeze: the renderer draws the old pictures stretched while it
+    // makes the new ones, a few a frame)
+    calmBeforeUpMs: 1000,
     // after a change, frames settle before they are judged
     settleFrames: 20,
     lowest: 1.0,
@@ -27,14 +30,15 @@ mergeInto(LibraryManager.library, {
     dense: function() {
       return (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     },
-    // The first visit starts with about 1280 x 720 pixels (or the screen's own, when fewer); a later
-    // one where the last left off.
-    firstPixels: 1280 * 720,
+    // The first visit starts at one pixel per CSS pixel, which makes the first pictures quickly (the
+    // title sooner), and gets finer from there while frames are on time; a later visit starts where
+    // the last left off.
+    firstPixels: 0,
     current: function() {
       if (!flockupPixels.ratio) {
         var kept = 0;
         try {
-          kept = parseFloat(localStorage.getItem('flockup.pixelRatio')) || 0;
+          kept = parseFloat(window.localStorage.getItem('flockup.pixelRatio')) || 0;
         } catch (e) {
         }
         var area = Math.max(1, (window.innerWidth || 1) * (window.innerHeight || 1));
@@ -45,8 +49,10 @@ mergeInto(LibraryManager.library, {
     // Whether a change of size would show: a run going on and not paused.
     inRun: function() {
       try {
+        // (named by string: the build's script compactor renames dotted names)
         var d = JSON.parse(UTF8ToString(_flockup_dump()));
-        return (d.state === 'Playing' || d.state === 'Pass') && !(d.panels && d.panels.pausePanel);
+        var panels = d['panels'];
+        return (d['state'] === 'Playing' || d['state'] === 'Pass') && !(panels && panels['pausePanel']);
       } catch (e) {
         return false;
       }
@@ -64,7 +70,7 @@ mergeInto(LibraryManager.library, {
       if (Math.abs(r - flockupPixels.current()) < 0.01) return false;
       flockupPixels.ratio = r;
       try {
-        localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
+        window.localStorage.setItem('flockup.pixelRatio', r.toFixed(2));
       } catch (e) {
       }
       console.info('flockup: ' + why + '; drawing at ' + r.toFixed(2) + ' pixels per CSS pixel');

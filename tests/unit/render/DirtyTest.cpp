@@ -305,3 +305,21 @@ TEST_F(DirtyTest, AWindowKeepsWhatWasNotDrawnAgainAcrossPresentsAndAResize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirtyTest, TheFirstFrameOnANewTargetIsDrawnWholeWhateverTheLastOneWas) {
+    Renderer& r = Renderer::Get();
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "first target" : "a target opened again");
+        ASSERT_TRUE(Offscreen(64, 36));
+        const long wholeBefore = r.stats().wholeFrames;
+        // cleared to a colour whose clear looks like the new target's untouched pixels but is not
+        r.Clear({0, 0, 0, 0});
+        r.FillRect({0, 0, 4, 4}, {255, 0, 0, 255});
+        EXPECT_EQ(r.ReadPixel(30, 20), (Color{0, 0, 0, 255})) << "the clear reached every pixel";
+        EXPECT_EQ(r.stats().wholeFrames - wholeBefore, 1);
+    }
+}
+
+}  // namespace
