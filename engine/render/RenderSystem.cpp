@@ -58,7 +58,8 @@ void Gather() {
             if (!c->isActiveAndEnabled()) continue;
             // Both are final: the type compared is the whole test, cheaper than a cast through
             // the hierarchy for every component of every object each frame.
-            const std::type_info& type = typeid(*c);
+            const Component& component = *c;  // (typeid of `*c` itself would call through the pointer)
+            const std::type_info& type = typeid(component);
             if (type == typeid(SpriteRenderer)) {
                 const auto* s = static_cast<const SpriteRenderer*>(c.get());
                 items.push_back({s->sortingOrder(), o.transform().position().z, visit++, s, nullptr});
