@@ -129,39 +129,21 @@ void RectTransform::Apply() {
     _written = at;
 }
 
-void RectTransform::ResolveTree() {
-    Resolve();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ResolveTree();
-    }
-}
-
-void RectTransform::ApplyTree() {
-    Apply();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ApplyTree();
-    }
-}
-
-void RectTransform::ResolveTreeSince(unsigned long since) {
+// `Step` (Resolve or Apply) on this rectangle and the rectangles below it, pre-order, skipping the
+// subtrees where no transform was set after `since` (0: none is skipped).
+template <void (RectTransform::*Step)()>
+void RectTransform::WalkSince(unsigned long since) {
     if (subtreeStamp() <= since) return;
-    Resolve();
+    (this->*Step)();
     const int n = childCount();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ResolveTreeSince(since);
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<Step>(since);
     }
 }
 
-void RectTransform::ApplyTreeSince(unsigned long since) {
-    if (subtreeStamp() <= since) return;
-    Apply();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ApplyTreeSince(since);
-    }
-}
+void RectTransform::ResolveTree() { WalkSince<&RectTransform::Resolve>(0); }
+
+void RectTransform::ApplyTree() { WalkSince<&RectTransform::Apply>(0); }
 
 void RectTransform::UpdateLayout() {
     // Shapes are laid out when they change; what is left is moves made through the Transform. A
@@ -173,11 +155,11 @@ void RectTransform::UpdateLayout() {
     const int n = childCount();
     Resolve();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ResolveTreeSince(since);
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<&RectTransform::Resolve>(since);
     }
     Apply();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ApplyTreeSince(since);
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<&RectTransform::Apply>(since);
     }
     _laidOutStamp = GlobalChangeStamp();
 }

@@ -101,9 +101,8 @@ private:
     void Apply();
     void ResolveTree();
     void ApplyTree();
-    // The same, for the subtrees with a transform set after `since` only.
-    void ResolveTreeSince(unsigned long since);
-    void ApplyTreeSince(unsigned long since);
+    template <void (RectTransform::*Step)()>
+    void WalkSince(unsigned long since);
     template <typename F>
     void ChangeShape(F change);
 
