@@ -13,6 +13,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     if (parent) {
         raw->_parent = parent;
         parent->_children.push_back(std::move(object));
+        raw->transform().RaiseAncestorStamps();
     } else {
         _roots.push_back(std::move(object));
     }

@@ -16,6 +16,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _owner->SetParent(parent ? &parent->sceneObject() : nullptr, worldPositionStays);
 }
 
+// A parent's subtree stamp is never older than a child's, so the walk stops at the first ancestor
+// that already has this one.
+void Transform::RaiseSubtreeStamps(unsigned long stamp) {
+    for (Transform* t = this; t && t->_subtreeStamp < stamp; t = t->parent()) t->_subtreeStamp = stamp;
+}
+
 int Transform::childCount() const { return _owner->childCount(); }
 
 Transform* Transform::GetChild(int index) const {

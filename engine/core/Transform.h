@@ -59,12 +59,23 @@ public:
     // Grows whenever this or any transform's placement is set; lets physics see code-driven moves.
     unsigned long changeStamp() const { return _stamp; }
     static unsigned long GlobalChangeStamp() { return _globalStamp; }
+    // The newest change stamp of this transform and every transform below it (at least that: a
+    // child taken away leaves its stamp behind). Lets a walk skip a subtree where nothing was set.
+    unsigned long subtreeStamp() const { return _subtreeStamp; }
+    // Tells the ancestors about this subtree's newest stamp, after it was put under a parent
+    // without being moved.
+    void RaiseAncestorStamps() {
+        if (Transform* p = parent()) p->RaiseSubtreeStamps(_subtreeStamp);
+    }
 
     // True for a RectTransform (asked for every rectangle at every layout: cheaper than a cast).
     bool isRectTransform() const { return _isRect; }
 
 protected:
-    void Touch() { _stamp = ++_globalStamp; }
+    void Touch() {
+        _stamp = ++_globalStamp;
+        RaiseSubtreeStamps(_stamp);
+    }
 
     SceneObject* _owner;
     Vec3 _localPosition{0, 0, 0};
@@ -73,7 +84,12 @@ protected:
     bool _isRect = false;
 
 private:
+    // This transform and its ancestors up to the first that already knows `stamp` take it as their
+    // subtree's newest.
+    void RaiseSubtreeStamps(unsigned long stamp);
+
     unsigned long _stamp = 0;
+    unsigned long _subtreeStamp = 0;
     static inline unsigned long _globalStamp = 0;
 };
 

@@ -11,14 +11,6 @@ float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 RectTransform* AsRect(Transform* t) { return AsRectTransform(t); }
 
-// The newest change stamp in a subtree of transforms.
-unsigned long NewestStamp(const Transform& t) {
-    unsigned long newest = t.changeStamp();
-    const int n = t.childCount();
-    for (int i = 0; i < n; ++i) newest = std::max(newest, NewestStamp(*t.GetChild(i)));
-    return newest;
-}
-
 // The transform of the root canvas's object, or nullptr.
 const Transform* RootOf(const RectTransform& rect) {
     const Canvas* canvas = rect.canvas();
@@ -137,36 +129,37 @@ void RectTransform::Apply() {
     _written = at;
 }
 
-void RectTransform::ResolveTree() {
-    Resolve();
+// `Step` (Resolve or Apply) on this rectangle and the rectangles below it, pre-order, skipping the
+// subtrees where no transform was set after `since` (0: none is skipped).
+template <void (RectTransform::*Step)()>
+void RectTransform::WalkSince(unsigned long since) {
+    if (subtreeStamp() <= since) return;
+    (this->*Step)();
     const int n = childCount();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ResolveTree();
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<Step>(since);
     }
 }
 
-void RectTransform::ApplyTree() {
-    Apply();
-    const int n = childCount();
-    for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i))) child->ApplyTree();
-    }
-}
+void RectTransform::ResolveTree() { WalkSince<&RectTransform::Resolve>(0); }
+
+void RectTransform::ApplyTree() { WalkSince<&RectTransform::Apply>(0); }
 
 void RectTransform::UpdateLayout() {
     // Shapes are laid out when they change; what is left is moves made through the Transform. A
-    // subtree with no transform set since the last layout has nothing to take in. This rectangle's
-    // own move (a canvas following the camera) moves its subtree without changing its layout.
+    // subtree with no transform set since the last layout has nothing to take in (each rectangle
+    // there still holds the local position it was laid out at), so it is not walked. This
+    // rectangle's own move (a canvas following the camera) moves its subtree without changing its
+    // layout.
     const unsigned long since = _laidOutStamp;
-    auto changed = [since](const Transform& t) { return since == 0 || NewestStamp(t) > since; };
     const int n = childCount();
     Resolve();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ResolveTree();
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<&RectTransform::Resolve>(since);
     }
     Apply();
     for (int i = 0; i < n; ++i) {
-        if (RectTransform* child = AsRect(GetChild(i)); child && changed(*child)) child->ApplyTree();
+        if (RectTransform* child = AsRect(GetChild(i))) child->WalkSince<&RectTransform::Apply>(since);
     }
     _laidOutStamp = GlobalChangeStamp();
 }

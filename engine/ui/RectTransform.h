@@ -101,6 +101,8 @@ private:
     void Apply();
     void ResolveTree();
     void ApplyTree();
+    template <void (RectTransform::*Step)()>
+    void WalkSince(unsigned long since);
     template <typename F>
     void ChangeShape(F change);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using engine::Rotation;
 using engine::SceneObject;
 using engine::Vec3;
@@ -105,3 +108,55 @@ TEST_F(TransformTest, FindFollowsAPathOfNames) {
 }
 
 }  // namespace
+
+// Walks over the hierarchy (the layout) skip a subtree whose stamp is not newer than their last pass:
+// whatever happens below an object, the object's subtree stamp must reach the newest stamp there.
+TEST_F(TransformTest, AnAncestorsSubtreeStampCoversEveryChangeBelowIt) {
+    struct Case {
+        const char* what;
+        // Changes something below `top` and returns the transform that changed.
+        std::function<engine::Transform*(SceneObject& top, SceneObject& leaf, SceneObject& stranger)> change;
+    };
+    const Case cases[] = {
+        {"a move of a grandchild",
+         [](SceneObject&, SceneObject& leaf, SceneObject&) {
+             leaf.transform().SetLocalPosition({1, 2, 0});
+             return &leaf.transform();
+         }},
+        {"a turn of a grandchild",
+         [](SceneObject&, SceneObject& leaf, SceneObject&) {
+             leaf.transform().SetLocalRotation(Rotation::AboutZ(30));
+             return &leaf.transform();
+         }},
+        {"an object made under the grandchild",
+         [](SceneObject&, SceneObject& leaf, SceneObject&) {
+             return &World::Get().CreateObject("New", &leaf)->transform();
+         }},
+        {"another object's subtree put under the grandchild, keeping its local placement",
+         [](SceneObject&, SceneObject& leaf, SceneObject& stranger) {
+             stranger.SetParent(&leaf, false);
+             return &stranger.transform();
+         }},
+        {"another object's subtree put under the top, keeping its world placement",
+         [](SceneObject& top, SceneObject&, SceneObject& stranger) {
+             stranger.SetParent(&top, true);
+             return &stranger.transform();
+         }},
+    };
+    for (const Case& c : cases) {
+        World::Get().LoadSceneNow(0);
+        SceneObject* top = World::Get().CreateObject("Top");
+        SceneObject* mid = World::Get().CreateObject("Mid", top);
+        SceneObject* leaf = World::Get().CreateObject("Leaf", mid);
+        SceneObject* stranger = World::Get().CreateObject("Stranger");
+        World::Get().CreateObject("Below", stranger);
+        const unsigned long before = engine::Transform::GlobalChangeStamp();
+        engine::Transform* changed = c.change(*top, *leaf, *stranger);
+        const unsigned long newest = std::max(changed->changeStamp(), changed->subtreeStamp());
+        EXPECT_GT(newest, before) << c.what;
+        for (const engine::Transform* t = changed; t; t = t->parent()) {
+            EXPECT_GE(t->subtreeStamp(), newest) << c.what << ": " << t->sceneObject().name();
+        }
+        EXPECT_GE(top->transform().subtreeStamp(), newest) << c.what;
+    }
+}
