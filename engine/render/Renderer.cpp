@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetLoader.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PictureCache.h"
 
@@ -889,31 +890,20 @@ SDL_RWops* MemoryWriter(std::string& bytes) {
     return rw;
 }
 
-// Writes the bytes to a temporary file beside `file` and renames it into place, so a file that
+// Writes the bytes to a new temporary beside `file` and renames it into place, so a file that
 // cannot be written whole (a full disk) leaves nothing behind. Empty on success, else the reason.
 std::string WriteWhole(const fs::path& file, const std::string& bytes) {
-    fs::path tmp = file;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) error = errno;
-    if (error != 0) {
+    static unsigned temporaries = 0;
+    fs::path tmp;
+    std::string error;
+    const int fd = safefile::CreateTemporary(file, temporaries, tmp, error);
+    if (fd < 0) return error;
+    int code = safefile::WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(tmp.c_str(), file.c_str()) != 0) code = errno;
+    if (code != 0) {
         ::unlink(tmp.c_str());
-        return std::strerror(error);
+        return safefile::ErrnoText(code);
     }
     return {};
 }
